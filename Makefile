@@ -1,8 +1,9 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test fuzz clean
 
 deps:
 	@bash scripts/install_deps.sh
@@ -16,6 +17,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+fuzz:
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-*
