@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test fuzz clean
+.PHONY: deps build run test fuzz package clean
 
 deps:
 	@bash scripts/install_deps.sh
@@ -17,6 +17,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 fuzz:
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
