@@ -1,0 +1,148 @@
+// Times the machine against the cheapest pass it could be: one table lookup per
+// letter. Prints (encrypt - upper-casing) / plain pass, and the peak memory of one
+// encrypt against the size of the text.
+#include "engine/tarvik.h"
+#include "engine/text.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr qsizetype TEXT_LENGTH = 10'000'000;
+constexpr int REPETITIONS = 5;
+const QString PLUGBOARD = QStringLiteral("AB CD EF GH");
+
+[[nodiscard]] QString make_text()
+{
+    static const char16_t OTHERS[] = {u' ', u' ', u'\n', u'ą', u'ę', u'ł', u'ż', u'ó'};
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> kind(0, 4);
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::uniform_int_distribution<int> other(0, static_cast<int>(std::size(OTHERS)) - 1);
+    QString text(TEXT_LENGTH, Qt::Uninitialized);
+    for (QChar &c : text)
+        c = kind(random) < 4 ? QChar(u'a' + letter(random)) : QChar(OTHERS[other(random)]);
+    return text;
+}
+
+// Best wall time in milliseconds of a few runs of `run`.
+[[nodiscard]] double best_ms(const std::function<void()> &run)
+{
+    double best = 1e300;
+    for (int i = 0; i < REPETITIONS; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+// A field of /proc/self/status in kB, or -1.
+[[nodiscard]] long status_kb(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+[[nodiscard]] long max_rss_kb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+[[nodiscard]] unsigned long checksum(const QString &s)
+{
+    unsigned long sum = 0;
+    for (const QChar c : s)
+        sum = sum * 31 + c.unicode();
+    return sum;
+}
+
+} // namespace
+
+int main(int argc, char **)
+{
+    const QString text = make_text();
+    const double text_mb = double(text.size()) * sizeof(QChar) / 1e6;
+
+    // Memory first, while the process holds nothing but the text: give back what the
+    // allocator keeps, reset the kernel's peak-resident mark (writing 5 to
+    // clear_refs sets VmHWM to the current VmRSS), encrypt once and read the mark
+    // again. The growth is everything encrypt held at its peak, its result included.
+    // Without clear_refs the growth of ru_maxrss over the resident size stands in.
+    malloc_trim(0);
+    const long rss_before = status_kb("VmRSS");
+    bool mark_reset = false;
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        mark_reset = bool(clear);
+    }
+    unsigned long sum = 0;
+    {
+        Tarvik machine({"I", "II", "III"}, {"A", "A", "A"}, "B", PLUGBOARD);
+        const QString result = machine.encrypt(text);
+        sum += checksum(result);
+    }
+    const long peak = mark_reset ? status_kb("VmHWM") : max_rss_kb();
+    const double growth_mb = double(peak - rss_before) * 1024 / 1e6;
+
+    double encrypt_ms = best_ms([&] {
+        Tarvik machine({"I", "II", "III"}, {"A", "A", "A"}, "B", PLUGBOARD);
+        sum += machine.encrypt(text).size();
+    });
+    const double upper_ms = best_ms([&] { sum += upper_text(text).size(); });
+
+    // One plain substitution pass over the upper-cased text, in place on a fresh
+    // copy, with a table the compiler cannot know in advance.
+    char16_t table[26];
+    for (int i = 0; i < 26; ++i)
+        table[i] = char16_t(u'A' + (i + 13 + argc) % 26);
+    const QString upper = upper_text(text);
+    double plain_ms = 1e300;
+    for (int i = 0; i < REPETITIONS; ++i) {
+        QString copy = upper;
+        char16_t *const begin = reinterpret_cast<char16_t *>(copy.data());
+        char16_t *const end = begin + copy.size();
+        const auto start = std::chrono::steady_clock::now();
+        for (char16_t *unit = begin; unit != end; ++unit) {
+            const unsigned x = unsigned(*unit) - u'A';
+            if (x < 26)
+                *unit = table[x];
+        }
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        plain_ms = std::min(plain_ms, took.count());
+        sum += checksum(copy);
+    }
+
+    std::printf("text: %lld characters (%.1f MB as UTF-16), best of %d runs\n", static_cast<long long>(text.size()),
+                text_mb, REPETITIONS);
+    std::printf("encrypt:     %8.2f ms\n", encrypt_ms);
+    std::printf("upper_text:  %8.2f ms\n", upper_ms);
+    std::printf("plain pass:  %8.2f ms\n", plain_ms);
+    std::printf("machine cost (encrypt - upper) / plain: %.2f (target: at most 12)\n",
+                (encrypt_ms - upper_ms) / plain_ms);
+    std::printf("peak memory of encrypt: %.1f MB = %.2f x the text (target: at most 3; measured by %s)\n", growth_mb,
+                growth_mb / text_mb, mark_reset ? "VmHWM after clear_refs" : "ru_maxrss");
+    std::printf("checksum: %lu\n", sum);
+    return 0;
+}
