@@ -1,0 +1,316 @@
+#include "launcher/launcher.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWidget>
+
+const Theme LIGHT{
+    {QStringLiteral("bg"), QStringLiteral("#d0d0d0")},
+    {QStringLiteral("panel"), QStringLiteral("#c4c4c4")},
+    {QStringLiteral("text"), QStringLiteral("#000000")},
+    {QStringLiteral("button"), QStringLiteral("#cc3333")},
+    {QStringLiteral("button_hover"), QStringLiteral("#b52b2b")},
+    {QStringLiteral("progress"), QStringLiteral("#4caf50")},
+};
+
+const Theme DARK{
+    {QStringLiteral("bg"), QStringLiteral("#2b2b2b")},
+    {QStringLiteral("panel"), QStringLiteral("#1f1f1f")},
+    {QStringLiteral("text"), QStringLiteral("#ffffff")},
+    {QStringLiteral("button"), QStringLiteral("#cc3333")},
+    {QStringLiteral("button_hover"), QStringLiteral("#b52b2b")},
+    {QStringLiteral("progress"), QStringLiteral("#4caf50")},
+};
+
+const Theme *theme = &LIGHT;
+
+namespace {
+
+const QString PLAY_TEXT_COLOUR = QStringLiteral("white");
+constexpr int ANIMATION_STEPS = 100;
+constexpr int STEP_PAUSE_MS = 10;
+constexpr int STRIP_X = 260;
+constexpr int STRIP_Y = 350;
+
+[[nodiscard]] QString colour(const QString &key)
+{
+    return theme->value(key);
+}
+
+// Colours go through style sheets so that every widget, the push button
+// included, paints exactly the theme's colour rather than a style's shade of it.
+void set_colours(QWidget *widget, const QString &background, const QString &text = {})
+{
+    QString sheet = QStringLiteral("background-color: %1;").arg(background);
+    if (!text.isEmpty())
+        sheet += QStringLiteral(" color: %1;").arg(text);
+    widget->setStyleSheet(sheet);
+}
+
+// A styled push button loses the style's bevel, so it gets a plain frame in its
+// text colour and a small shift of the text while pressed.
+void set_button_colours(QPushButton *button, const QString &background, const QString &text)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %2;"
+                                         " padding: 4px 12px; }"
+                                         " QPushButton:pressed { padding: 5px 11px 3px 13px; }")
+                              .arg(background, text));
+}
+
+[[nodiscard]] QFont ui_font(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("Segoe UI"), points);
+    font.setBold(bold);
+    return font;
+}
+
+[[nodiscard]] int zero_width(const QWidget *widget)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0'));
+}
+
+[[nodiscard]] int line_height(const QWidget *widget)
+{
+    return QFontMetrics(widget->font()).lineSpacing();
+}
+
+// Puts a widget under the previous one, centred, with the same margin above and
+// below; the margins of neighbours add up.
+void stack(QVBoxLayout *layout, QWidget *widget, int margin)
+{
+    layout->addSpacing(margin);
+    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    layout->addSpacing(margin);
+}
+
+[[nodiscard]] QVBoxLayout *column(QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// Only a widget's event filter sees enter, leave and press on a plain label.
+class PlayEvents : public QObject
+{
+public:
+    PlayEvents(Launcher *launcher, QObject *parent) : QObject(parent), launcher(launcher) { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+            launcher->on_enter(event);
+            break;
+        case QEvent::Leave:
+            launcher->on_leave(event);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A quick second press arrives as a double click; it is a press all the same.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                launcher->on_click(event);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Launcher *launcher;
+};
+
+} // namespace
+
+Launcher::Launcher()
+{
+    theme = &LIGHT;
+
+    root = new QWidget;
+    root->setAttribute(Qt::WA_StyledBackground);
+    root->setWindowTitle(QStringLiteral("Tarvik Launcher"));
+    // An icon that cannot be read leaves the window system's default one.
+    const QIcon icon(QStringLiteral("data/tarvik.ico"));
+    if (!icon.availableSizes().isEmpty())
+        root->setWindowIcon(icon);
+    root->setFixedSize(720, 400);
+    auto *row = new QHBoxLayout(root);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    left = new QWidget(root);
+    left->setAttribute(Qt::WA_StyledBackground);
+    // The panel is as wide as its widest element, and widens with the status text.
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    set_colours(left, colour(QStringLiteral("panel")));
+    row->addWidget(left);
+    auto *left_column = column(left);
+
+    title = new QLabel(QStringLiteral("TARVIK LAUNCHER"), left);
+    title->setFont(ui_font(16, true));
+    stack(left_column, title, 15);
+
+    subtitle = new QLabel(QStringLiteral("Wersja:"), left);
+    subtitle->setFont(ui_font(12));
+    stack(left_column, subtitle, 5);
+
+    version_box = new QListWidget(left);
+    version_box->setFont(ui_font(12));
+    version_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    version_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    version_box->addItem(QStringLiteral("Tarvik 1.0"));
+    version_box->setCurrentRow(0);
+    const int frame = 2 * version_box->frameWidth();
+    version_box->setFixedSize(20 * zero_width(version_box) + frame,
+                              qMax(line_height(version_box), version_box->sizeHintForRow(0)) + frame);
+    stack(left_column, version_box, 5);
+
+    status_label = new QLabel(QStringLiteral("Gotowy"), left);
+    status_label->setFont(ui_font(10));
+    stack(left_column, status_label, 10);
+
+    settings_btn = new QPushButton(QStringLiteral("SETTINGS"), left);
+    QObject::connect(settings_btn, &QPushButton::clicked, [this] { toggle_theme(); });
+    stack(left_column, settings_btn, 10);
+    left_column->addStretch(1);
+
+    right = new QWidget(root);
+    right->setAttribute(Qt::WA_StyledBackground);
+    set_colours(right, colour(QStringLiteral("bg")));
+    row->addWidget(right, 1);
+    auto *right_column = column(right);
+
+    QImage picture;
+    if (picture.load(QStringLiteral("data/hero.png")))
+        hero_img = QPixmap::fromImage(
+            picture.scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    hero_label = new QLabel(right);
+    if (!hero_img.isNull()) {
+        hero_label->setPixmap(hero_img);
+    } else {
+        hero_label->setText(QStringLiteral("Brak hero.png"));
+        hero_label->setFont(ui_font(14));
+        hero_text = colour(QStringLiteral("text"));
+    }
+    set_colours(hero_label, colour(QStringLiteral("bg")), hero_text);
+    stack(right_column, hero_label, 20);
+
+    play_btn = new QLabel(QStringLiteral("WŁĄCZ"), right);
+    play_btn->setFont(ui_font(20, true));
+    play_btn->setAlignment(Qt::AlignCenter);
+    play_btn->setFixedSize(12 * zero_width(play_btn), 2 * line_height(play_btn));
+    set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
+    play_events = new PlayEvents(this, play_btn);
+    play_btn->installEventFilter(play_events);
+    stack(right_column, play_btn, 10);
+    right_column->addStretch(1);
+
+    // Outside the layout: run_game places it over the other elements.
+    progress_bar = new QLabel(right);
+    progress_bar->resize(zero_width(progress_bar), line_height(progress_bar));
+    set_colours(progress_bar, colour(QStringLiteral("progress")));
+    progress_bar->hide();
+
+    apply_theme();
+}
+
+Launcher::~Launcher()
+{
+    delete root.data();
+}
+
+void Launcher::toggle_theme()
+{
+    theme = *theme == LIGHT ? &DARK : &LIGHT;
+    apply_theme();
+}
+
+void Launcher::apply_theme()
+{
+    const QString bg = colour(QStringLiteral("bg"));
+    const QString panel = colour(QStringLiteral("panel"));
+    const QString text = colour(QStringLiteral("text"));
+    set_colours(root, bg);
+    set_colours(left, panel);
+    set_colours(right, bg);
+    set_colours(title, panel, text);
+    set_colours(subtitle, panel, text);
+    set_colours(version_box, bg, text);
+    set_colours(status_label, panel, text);
+    set_button_colours(settings_btn, panel, text);
+    set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
+    set_colours(hero_label, bg, hero_text);
+}
+
+void Launcher::on_enter(QEvent *)
+{
+    set_colours(play_btn, colour(QStringLiteral("button_hover")), PLAY_TEXT_COLOUR);
+}
+
+void Launcher::on_leave(QEvent *)
+{
+    set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
+}
+
+void Launcher::on_click(QEvent *)
+{
+    run_game();
+}
+
+void Launcher::run_game()
+{
+    if (launching)
+        return;
+    // QFileInfo follows links: a dangling link or a directory is no program file.
+    if (!QFileInfo(EXE_FILE).isFile()) {
+        status_label->setText(QStringLiteral("❌ Nie znaleziono tarvik.exe"));
+        return;
+    }
+    launching = true;
+    status_label->setText(QStringLiteral("▶ Uruchamianie..."));
+    progress_bar->move(STRIP_X, STRIP_Y);
+    progress_bar->raise();
+    progress_bar->show();
+    const int zero = zero_width(progress_bar);
+    const bool shown = root->isVisible();
+    for (int i = 1; i <= ANIMATION_STEPS; ++i) {
+        progress_bar->resize(2 * i * zero, progress_bar->height());
+        QApplication::processEvents();
+        // Closing the window ends the sequence, and nothing is started.
+        if (!root || (shown && !root->isVisible())) {
+            if (root)
+                progress_bar->hide();
+            launching = false;
+            return;
+        }
+        root->repaint();
+        QThread::msleep(STEP_PAUSE_MS);
+    }
+
+    // Detached: the child inherits the working folder and environment, gets no
+    // arguments and is reaped by the system, never waited for here.
+    QProcess process;
+    process.setProgram(EXE_FILE);
+    if (process.startDetached())
+        status_label->setText(QStringLiteral("✔ Tarvik 1.0 uruchomiona"));
+    else
+        status_label->setText(QStringLiteral("❌ Błąd: ") + process.errorString());
+    progress_bar->hide();
+    launching = false;
+}

@@ -1,0 +1,408 @@
+#include "launcher/launcher.h"
+#include "tests/launcher/work_folder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using Element = QWidget *(*)(Launcher &);
+
+Q_DECLARE_METATYPE(Element)
+
+namespace {
+
+void write_picture(const WorkFolder &folder, QSize size)
+{
+    // Left half red, right half blue, so a stretch can be told from a crop.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    QVERIFY(image.save(folder.path(QStringLiteral("data/hero.png")), "PNG"));
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+[[nodiscard]] int zero_width(const QWidget *widget)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0'));
+}
+
+void show(Launcher &launcher)
+{
+    launcher.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher.root));
+}
+
+} // namespace
+
+class LauncherWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    void window_is_fixed()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        QCOMPARE(launcher.root->windowTitle(), QStringLiteral("Tarvik Launcher"));
+        QCOMPARE(launcher.root->size(), QSize(720, 400));
+        QCOMPARE(launcher.root->minimumSize(), QSize(720, 400));
+        QCOMPARE(launcher.root->maximumSize(), QSize(720, 400));
+        launcher.root->resize(900, 600);
+        QCOMPARE(launcher.root->size(), QSize(720, 400));
+    }
+
+    void window_icon_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("set");
+        QTest::addRow("the project's icon") << QStringLiteral(TARVIK_ART_DIR "/tarvik.ico") << true;
+        QTest::addRow("no icon file") << QString() << false;
+        QTest::addRow("a file that is no icon") << QStringLiteral("garbage") << false;
+    }
+
+    void window_icon()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, set);
+        WorkFolder folder;
+        const QString icon_path = folder.path(QStringLiteral("data/tarvik.ico"));
+        if (source == QStringLiteral("garbage"))
+            write_file(icon_path, "no icon here");
+        else if (!source.isEmpty())
+            QVERIFY(QFile::copy(source, icon_path));
+        Launcher launcher;
+        QCOMPARE(launcher.root->testAttribute(Qt::WA_SetWindowIcon), set);
+        if (set) {
+            const QList<QSize> sizes = launcher.root->windowIcon().availableSizes();
+            QVERIFY(sizes.contains(QSize(16, 16)));
+            QVERIFY(sizes.contains(QSize(256, 256)));
+        }
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<Element>("element");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("text");
+        const QMap<QString, Element> elements{
+            {QStringLiteral("root"), [](Launcher &l) -> QWidget * { return l.root; }},
+            {QStringLiteral("left"), [](Launcher &l) -> QWidget * { return l.left; }},
+            {QStringLiteral("right"), [](Launcher &l) -> QWidget * { return l.right; }},
+            {QStringLiteral("title"), [](Launcher &l) -> QWidget * { return l.title; }},
+            {QStringLiteral("subtitle"), [](Launcher &l) -> QWidget * { return l.subtitle; }},
+            {QStringLiteral("status_label"), [](Launcher &l) -> QWidget * { return l.status_label; }},
+            {QStringLiteral("settings_btn"), [](Launcher &l) -> QWidget * { return l.settings_btn; }},
+            {QStringLiteral("hero_label"), [](Launcher &l) -> QWidget * { return l.hero_label; }},
+            {QStringLiteral("play_btn"), [](Launcher &l) -> QWidget * { return l.play_btn; }},
+        };
+        // Which key colours an element's background and its text.
+        const QMap<QString, QPair<QString, QString>> keys{
+            {QStringLiteral("root"), {QStringLiteral("bg"), {}}},
+            {QStringLiteral("left"), {QStringLiteral("panel"), {}}},
+            {QStringLiteral("right"), {QStringLiteral("bg"), {}}},
+            {QStringLiteral("title"), {QStringLiteral("panel"), QStringLiteral("text")}},
+            {QStringLiteral("subtitle"), {QStringLiteral("panel"), QStringLiteral("text")}},
+            {QStringLiteral("status_label"), {QStringLiteral("panel"), QStringLiteral("text")}},
+            {QStringLiteral("settings_btn"), {QStringLiteral("panel"), QStringLiteral("text")}},
+            {QStringLiteral("hero_label"), {QStringLiteral("bg"), {}}},
+            {QStringLiteral("play_btn"), {QStringLiteral("button"), {}}},
+        };
+        const QMap<QString, QMap<QString, QString>> themes{
+            {QStringLiteral("light"),
+             {{QStringLiteral("bg"), QStringLiteral("#d0d0d0")},
+              {QStringLiteral("panel"), QStringLiteral("#c4c4c4")},
+              {QStringLiteral("text"), QStringLiteral("#000000")},
+              {QStringLiteral("button"), QStringLiteral("#cc3333")}}},
+            {QStringLiteral("dark"),
+             {{QStringLiteral("bg"), QStringLiteral("#2b2b2b")},
+              {QStringLiteral("panel"), QStringLiteral("#1f1f1f")},
+              {QStringLiteral("text"), QStringLiteral("#ffffff")},
+              {QStringLiteral("button"), QStringLiteral("#cc3333")}}},
+        };
+        for (int presses = 0; presses <= 2; ++presses) {
+            const auto &colours = themes[presses == 1 ? QStringLiteral("dark") : QStringLiteral("light")];
+            for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
+                const auto &[background, text] = keys[it.key()];
+                // The start label's text is white in both themes.
+                const QString text_colour = it.key() == QStringLiteral("play_btn") ? QStringLiteral("#ffffff")
+                                                                                    : colours.value(text);
+                QTest::addRow("%s after %d presses", qPrintable(it.key()), presses)
+                    << it.value() << presses << colours[background] << text_colour;
+            }
+        }
+    }
+
+    void colours()
+    {
+        QFETCH(Element, element);
+        QFETCH(int, presses);
+        QFETCH(QString, background);
+        QFETCH(QString, text);
+        WorkFolder folder;
+        write_picture(folder, QSize(40, 20));
+        Launcher launcher;
+        show(launcher);
+        for (int k = 0; k < presses; ++k)
+            QTest::mouseClick(launcher.settings_btn, Qt::LeftButton);
+        QWidget *widget = element(launcher);
+        if (widget == launcher.hero_label) {
+            // The picture covers its label; the background shows once it is gone.
+            launcher.hero_label->clear();
+        }
+        const QImage painted = own_painting(widget);
+        QCOMPARE(main_colour(painted), background);
+        if (!text.isEmpty())
+            QVERIFY2(paints_colour(painted, text), qPrintable(text));
+    }
+
+    void list_box_colours_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("light") << 0 << QStringLiteral("#d0d0d0") << QStringLiteral("#000000");
+        QTest::addRow("dark") << 1 << QStringLiteral("#2b2b2b") << QStringLiteral("#ffffff");
+        QTest::addRow("light again") << 2 << QStringLiteral("#d0d0d0") << QStringLiteral("#000000");
+    }
+
+    // The one entry is selected and covers the list; its view paints the rest in
+    // the palette's base and text colours.
+    void list_box_colours()
+    {
+        QFETCH(int, presses);
+        QFETCH(QString, background);
+        QFETCH(QString, text);
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        for (int k = 0; k < presses; ++k)
+            launcher.toggle_theme();
+        const QPalette palette = launcher.version_box->viewport()->palette();
+        QCOMPARE(palette.color(QPalette::Base).name(), background);
+        QCOMPARE(palette.color(QPalette::Text).name(), text);
+        launcher.version_box->selectionModel()->clear();
+        const QImage painted = launcher.version_box->viewport()->grab().toImage();
+        QCOMPARE(main_colour(painted), background);
+        QVERIFY(paints_colour(painted, text));
+    }
+
+    void list_box()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        QListWidget *box = launcher.version_box;
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->item(0)->text(), QStringLiteral("Tarvik 1.0"));
+        QVERIFY(box->item(0)->isSelected());
+        QCOMPARE(box->viewport()->width(), 20 * zero_width(box));
+        QVERIFY(box->viewport()->height() >= QFontMetrics(box->font()).lineSpacing());
+        QVERIFY(box->viewport()->height() < 2 * QFontMetrics(box->font()).lineSpacing());
+        QVERIFY(!box->horizontalScrollBar()->isVisible());
+        QVERIFY(!box->verticalScrollBar()->isVisible());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, box->viewport()->height() - 1));
+        QVERIFY(box->item(0)->isSelected());
+        QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+        QCOMPARE(theme, &LIGHT);
+    }
+
+    void layout()
+    {
+        WorkFolder folder;
+        write_picture(folder, QSize(840, 520));
+        Launcher launcher;
+        show(launcher);
+        // Stacked from the top, centred, with neighbours' margins added up.
+        const QList<QPair<QWidget *, int>> left_column{
+            {launcher.title, 15},
+            {launcher.subtitle, 15 + 5},
+            {launcher.version_box, 5 + 5},
+            {launcher.status_label, 5 + 10},
+            {launcher.settings_btn, 10 + 10},
+        };
+        int bottom = 0;
+        int widest = 0;
+        for (const auto &[widget, gap] : left_column) {
+            QCOMPARE(widget->y(), bottom + gap);
+            QCOMPARE(widget->geometry().center().x(), launcher.left->rect().center().x());
+            bottom = widget->geometry().bottom() + 1;
+            widest = qMax(widest, widget->width());
+        }
+        QCOMPARE(launcher.left->geometry(), QRect(0, 0, widest, 400));
+        QCOMPARE(launcher.right->geometry(), QRect(widest, 0, 720 - widest, 400));
+
+        QCOMPARE(launcher.hero_label->y(), 20);
+        QCOMPARE(launcher.play_btn->y(), 20 + 260 + 20 + 10);
+        QCOMPARE(launcher.play_btn->geometry().center().x(), launcher.right->rect().center().x());
+        const QFontMetrics play(launcher.play_btn->font());
+        QCOMPARE(launcher.play_btn->size(), QSize(12 * play.horizontalAdvance(QLatin1Char('0')), 2 * play.lineSpacing()));
+        QCOMPARE(launcher.play_btn->text(), QStringLiteral("WŁĄCZ"));
+        QVERIFY(launcher.play_btn->font().bold());
+        QCOMPARE(launcher.play_btn->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!launcher.progress_bar->isVisible());
+        QCOMPARE(launcher.progress_bar->parentWidget(), launcher.right);
+    }
+
+    void wide_status_widens_left_panel()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        const int before = launcher.left->width();
+        launcher.status_label->setText(QStringLiteral("A status line far wider than any other element here"));
+        QTRY_COMPARE(launcher.left->width(), launcher.status_label->sizeHint().width());
+        QVERIFY(launcher.left->width() > before);
+        QCOMPARE(launcher.right->x(), launcher.left->width());
+        QCOMPARE(launcher.right->width(), 720 - launcher.left->width());
+    }
+
+    void hover_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addRow("light") << 0;
+        QTest::addRow("dark") << 1;
+    }
+
+    void hover()
+    {
+        QFETCH(int, presses);
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        for (int k = 0; k < presses; ++k)
+            launcher.toggle_theme();
+        QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#b52b2b"));
+        QVERIFY(paints_colour(own_painting(launcher.play_btn), QStringLiteral("#ffffff")));
+        QTest::mouseMove(launcher.left, launcher.left->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#cc3333"));
+        QVERIFY(paints_colour(own_painting(launcher.play_btn), QStringLiteral("#ffffff")));
+    }
+
+    void theme_switch_resets_hovered_start_label()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#b52b2b"));
+        launcher.settings_btn->setFocus();
+        QTest::keyClick(launcher.settings_btn, Qt::Key_Space);
+        QCOMPARE(theme, &DARK);
+        QCOMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#cc3333"));
+        // Still resting on it: the plain colour stays until it leaves and enters anew.
+        QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center() + QPoint(3, 3));
+        QTest::qWait(20);
+        QCOMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#cc3333"));
+        QTest::mouseMove(launcher.left, launcher.left->rect().center());
+        QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#b52b2b"));
+    }
+
+    void picture_is_stretched_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("its own size") << QSize(420, 260);
+        QTest::addRow("tiny") << QSize(4, 2);
+        QTest::addRow("wide") << QSize(2000, 100);
+        QTest::addRow("tall") << QSize(30, 900);
+    }
+
+    void picture_is_stretched()
+    {
+        QFETCH(QSize, size);
+        WorkFolder folder;
+        write_picture(folder, size);
+        Launcher launcher;
+        show(launcher);
+        QCOMPARE(launcher.hero_img.size(), QSize(420, 260));
+        QCOMPARE(launcher.hero_label->size(), QSize(420, 260));
+        const QImage shown = launcher.hero_label->grab().toImage();
+        QCOMPARE(shown.size(), QSize(420, 260));
+        // The whole picture is there, stretched: red to the left, blue to the right.
+        for (int y : {2, 130, 257}) {
+            QCOMPARE(QColor(shown.pixel(2, y)).name(), QStringLiteral("#ff0000"));
+            QCOMPARE(QColor(shown.pixel(100, y)).name(), QStringLiteral("#ff0000"));
+            QCOMPARE(QColor(shown.pixel(320, y)).name(), QStringLiteral("#0000ff"));
+            QCOMPARE(QColor(shown.pixel(417, y)).name(), QStringLiteral("#0000ff"));
+        }
+    }
+
+    void picture_fallback_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("no file") << QStringLiteral("none");
+        QTest::addRow("a text file") << QStringLiteral("text");
+        QTest::addRow("a cut-off picture") << QStringLiteral("cut");
+        QTest::addRow("a folder") << QStringLiteral("folder");
+    }
+
+    void picture_fallback()
+    {
+        QFETCH(QString, kind);
+        WorkFolder folder;
+        const QString hero = folder.path(QStringLiteral("data/hero.png"));
+        if (kind == QStringLiteral("text")) {
+            write_file(hero, "this is no picture\n");
+        } else if (kind == QStringLiteral("cut")) {
+            write_picture(folder, QSize(300, 200));
+            QFile file(hero);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(40));
+        } else if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data/hero.png")));
+        }
+        Launcher launcher;
+        show(launcher);
+        QCOMPARE(launcher.hero_label->text(), QStringLiteral("Brak hero.png"));
+        QVERIFY(launcher.hero_img.isNull());
+        QCOMPARE(launcher.hero_label->font().pointSize(), 14);
+        QCOMPARE(launcher.hero_label->y(), 20);
+        // The start label follows directly under the text.
+        QCOMPARE(launcher.play_btn->y(), launcher.hero_label->geometry().bottom() + 1 + 20 + 10);
+
+        QCOMPARE(main_colour(own_painting(launcher.hero_label)), QStringLiteral("#d0d0d0"));
+        QVERIFY(paints_colour(own_painting(launcher.hero_label), QStringLiteral("#000000")));
+        launcher.toggle_theme();
+        // Only the background follows the theme; the text stays black.
+        QCOMPARE(main_colour(own_painting(launcher.hero_label)), QStringLiteral("#2b2b2b"));
+        QVERIFY(paints_colour(own_painting(launcher.hero_label), QStringLiteral("#000000")));
+        QVERIFY(!paints_colour(own_painting(launcher.hero_label), QStringLiteral("#ffffff")));
+        QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+    }
+
+    void every_start_is_light()
+    {
+        WorkFolder folder;
+        {
+            Launcher first;
+            first.toggle_theme();
+            QCOMPARE(theme, &DARK);
+        }
+        Launcher second;
+        QCOMPARE(theme, &LIGHT);
+        QCOMPARE(main_colour(own_painting(second.left)), QStringLiteral("#c4c4c4"));
+    }
+};
+
+QTEST_MAIN(LauncherWindowTest)
+#include "launcher_window_test.moc"
