@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,9 +41,11 @@ namespace {
 // QLineEdit keeps this many pixels free on each side of its text.
 constexpr int LINE_EDIT_TEXT_MARGIN = 2;
 
-[[nodiscard]] int zero_width(const QWidget *widget)
+// The width of `chars` digits zero in the widget's font; the advance is fractional,
+// and rounding it first would let a 41st character into a 40-character area.
+[[nodiscard]] int chars_width(const QWidget *widget, int chars)
 {
-    return widget->fontMetrics().horizontalAdvance(u'0');
+    return qCeil(chars * QFontMetricsF(widget->font()).horizontalAdvance(u'0'));
 }
 
 // The width at which a single-line entry shows `chars` characters of its font.
@@ -55,7 +57,7 @@ constexpr int LINE_EDIT_TEXT_MARGIN = 2;
     option.state |= QStyle::State_Sunken;
     const QMargins text = edit->textMargins();
     const QMargins contents = edit->contentsMargins();
-    const int inner = chars * zero_width(edit) + 2 * LINE_EDIT_TEXT_MARGIN + text.left() + text.right()
+    const int inner = chars_width(edit, chars) + 2 * LINE_EDIT_TEXT_MARGIN + text.left() + text.right()
         + contents.left() + contents.right();
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->fontMetrics().height()), edit)
         .width();
@@ -69,7 +71,7 @@ constexpr int LINE_EDIT_TEXT_MARGIN = 2;
     option.initFrom(combo);
     option.editable = true;
     option.frame = combo->hasFrame();
-    const int inner = chars * zero_width(combo) + 2 * LINE_EDIT_TEXT_MARGIN;
+    const int inner = chars_width(combo, chars) + 2 * LINE_EDIT_TEXT_MARGIN;
     return combo->style()
         ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(inner, combo->fontMetrics().height()), combo)
         .width();
@@ -80,12 +82,13 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
 {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetrics metrics = area->fontMetrics();
     const int chrome_w = 2 * area->frameWidth() + 2 * qCeil(area->document()->documentMargin())
         + area->contentsMargins().left() + area->contentsMargins().right() + area->cursorWidth();
     const int chrome_h = 2 * area->frameWidth() + 2 * qCeil(area->document()->documentMargin())
         + area->contentsMargins().top() + area->contentsMargins().bottom();
-    area->setFixedSize(columns * zero_width(area) + chrome_w, lines * metrics.height() + chrome_h);
+    area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    area->setFixedSize(chars_width(area, columns) + chrome_w,
+                       qCeil(lines * QFontMetricsF(area->font()).height()) + chrome_h);
 }
 
 [[nodiscard]] QLabel *left_label(const QString &text, QWidget *parent)
