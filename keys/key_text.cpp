@@ -52,8 +52,8 @@ bool begins_with_keyword(QStringView line, QStringView keyword)
 
 } // namespace
 
-QString key_to_text(const QDate date, const QStringList &rotor_order, const QStringList &positions,
-                    const QString &plugboard_str)
+QString key_to_text(
+    const QDate date, const QStringList &rotor_order, const QStringList &positions, const QString &plugboard_str)
 {
     const QChar space(u' ');
     return QStringLiteral("DATA: ") + date.toString(Qt::ISODate) + u'\n' + QStringLiteral("ROTORy: ")

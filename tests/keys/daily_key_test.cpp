@@ -87,8 +87,8 @@ void DailyKeyTest::keys_are_well_formed()
 
         // The date is taken after the draws; a call across midnight may carry either date.
         QVERIFY2(key.key_text == key_to_text(date_before, key.rotor_order, key.positions, key.plugboard_str)
-                     || key.key_text == key_to_text(date_after, key.rotor_order, key.positions, key.plugboard_str),
-                 qPrintable(key.key_text));
+                || key.key_text == key_to_text(date_after, key.rotor_order, key.positions, key.plugboard_str),
+            qPrintable(key.key_text));
         const RawKey read_back = key_from_text(key.key_text);
         QVERIFY(read_back.rotor_order.has_value());
         QCOMPARE(*read_back.rotor_order, key.rotor_order);
