@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# End to end under X: starts the real tarvik_launcher from the build tree, presses
+# "WŁĄCZ" with the real pointer and waits for the real cipher window to appear.
+# Usage (ctest runs it so): xvfb-run -a bash e2e_launch.sh <build dir>
+# Exit 77 (skipped) only when the cipher program is not built.
+set -uo pipefail
+
+build=$(cd "${1:?usage: e2e_launch.sh <build dir>}" && pwd)
+cipher_title='Tarvik – koder/dekoder'
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display; run this under xvfb-run -a." >&2
+    exit 1
+fi
+if [ ! -x "$build/tarvik_launcher" ]; then
+    echo "The launcher is not built: $build/tarvik_launcher is missing." >&2
+    exit 1
+fi
+if [ ! -x "$build/data/tarvik.exe" ]; then
+    echo "The cipher program is not built ($build/data/tarvik.exe is missing): skipped."
+    exit 77
+fi
+
+# Every process started here, the detached cipher program included, inherits this
+# marker, so each can be found by its id and ended, whatever happens.
+marker="TARVIK_E2E_RUN=$$-$RANDOM-$(date +%s%N)"
+started_pids() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$marker"; then
+            echo "$pid"
+        fi
+    done
+}
+end_started() {
+    local pids
+    pids=$(started_pids)
+    [ -n "$pids" ] && kill $pids 2>/dev/null
+    for _ in $(seq 20); do
+        pids=$(started_pids)
+        [ -z "$pids" ] && return
+        sleep 0.1
+    done
+    kill -9 $pids 2>/dev/null
+}
+trap end_started EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cd "$build" || fail "cannot enter $build"
+env "$marker" ./tarvik_launcher &
+launcher_pid=$!
+
+launcher_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvik Launcher$' | head -n 1)
+[ -n "$launcher_window" ] || fail "no window titled 'Tarvik Launcher' appeared"
+kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended on its own"
+# Let the window settle before the pointer comes.
+sleep 1
+
+# "WŁĄCZ" stands centred in the right panel under the 420 x 260 picture, from
+# y = 310 down; x = 470 lies on it whatever width the left panel's font gives.
+xdotool mousemove --window "$launcher_window" 470 340 || fail "cannot move the pointer"
+sleep 0.3
+xdotool click 1 || fail "cannot click"
+
+cipher_window=""
+for _ in $(seq 200); do
+    cipher_window=$(xdotool search --onlyvisible --name 'koder/dekoder' 2>/dev/null | head -n 1)
+    [ -n "$cipher_window" ] && break
+    sleep 0.1
+done
+[ -n "$cipher_window" ] || fail "no window titled '$cipher_title' appeared within 20 s of the click"
+name=$(xdotool getwindowname "$cipher_window")
+[ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name', not '$cipher_title'"
+
+cipher_pid=$(xdotool getwindowpid "$cipher_window" 2>/dev/null || true)
+[ -n "$cipher_pid" ] && [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
+kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
+echo "PASS: the click on WŁĄCZ started the cipher window (pid $cipher_pid) from the launcher (pid $launcher_pid)"
+exit 0
