@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QFile ico(folder + QStringLiteral("/tarvik.ico"));
-    if (!ico.open(QIODevice::WriteOnly) || ico.write(ico_file({16, 24, 32, 48, 64, 128, 256})) < 0) {
+    if (!ico.open(QIODevice::WriteOnly) || ico.write(ico_file({ 16, 24, 32, 48, 64, 128, 256 })) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(ico.fileName()));
         return 1;
     }

@@ -16,22 +16,22 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-const Theme LIGHT{
-    {QStringLiteral("bg"), QStringLiteral("#d0d0d0")},
-    {QStringLiteral("panel"), QStringLiteral("#c4c4c4")},
-    {QStringLiteral("text"), QStringLiteral("#000000")},
-    {QStringLiteral("button"), QStringLiteral("#cc3333")},
-    {QStringLiteral("button_hover"), QStringLiteral("#b52b2b")},
-    {QStringLiteral("progress"), QStringLiteral("#4caf50")},
+const Theme LIGHT {
+    { QStringLiteral("bg"), QStringLiteral("#d0d0d0") },
+    { QStringLiteral("panel"), QStringLiteral("#c4c4c4") },
+    { QStringLiteral("text"), QStringLiteral("#000000") },
+    { QStringLiteral("button"), QStringLiteral("#cc3333") },
+    { QStringLiteral("button_hover"), QStringLiteral("#b52b2b") },
+    { QStringLiteral("progress"), QStringLiteral("#4caf50") },
 };
 
-const Theme DARK{
-    {QStringLiteral("bg"), QStringLiteral("#2b2b2b")},
-    {QStringLiteral("panel"), QStringLiteral("#1f1f1f")},
-    {QStringLiteral("text"), QStringLiteral("#ffffff")},
-    {QStringLiteral("button"), QStringLiteral("#cc3333")},
-    {QStringLiteral("button_hover"), QStringLiteral("#b52b2b")},
-    {QStringLiteral("progress"), QStringLiteral("#4caf50")},
+const Theme DARK {
+    { QStringLiteral("bg"), QStringLiteral("#2b2b2b") },
+    { QStringLiteral("panel"), QStringLiteral("#1f1f1f") },
+    { QStringLiteral("text"), QStringLiteral("#ffffff") },
+    { QStringLiteral("button"), QStringLiteral("#cc3333") },
+    { QStringLiteral("button_hover"), QStringLiteral("#b52b2b") },
+    { QStringLiteral("progress"), QStringLiteral("#4caf50") },
 };
 
 const Theme *theme = &LIGHT;
@@ -107,7 +107,11 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
 class PlayEvents : public QObject
 {
 public:
-    PlayEvents(Launcher *launcher, QObject *parent) : QObject(parent), launcher(launcher) { }
+    PlayEvents(Launcher *launcher, QObject *parent)
+        : QObject(parent)
+        , launcher(launcher)
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -177,8 +181,8 @@ Launcher::Launcher()
     version_box->addItem(QStringLiteral("Tarvik 1.0"));
     version_box->setCurrentRow(0);
     const int frame = 2 * version_box->frameWidth();
-    version_box->setFixedSize(20 * zero_width(version_box) + frame,
-                              qMax(line_height(version_box), version_box->sizeHintForRow(0)) + frame);
+    version_box->setFixedSize(
+        20 * zero_width(version_box) + frame, qMax(line_height(version_box), version_box->sizeHintForRow(0)) + frame);
     stack(left_column, version_box, 5);
 
     status_label = new QLabel(QStringLiteral("Gotowy"), left);
@@ -198,8 +202,7 @@ Launcher::Launcher()
 
     QImage picture;
     if (picture.load(QStringLiteral("data/hero.png")))
-        hero_img = QPixmap::fromImage(
-            picture.scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        hero_img = QPixmap::fromImage(picture.scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     hero_label = new QLabel(right);
     if (!hero_img.isNull()) {
         hero_label->setPixmap(hero_img);

@@ -35,8 +35,8 @@ const QFile::Permissions NOT_RUNNABLE = QFile::ReadOwner | QFile::WriteOwner;
 // A program that appends its argument count and its working folder to started.txt.
 void write_recorder(const WorkFolder &folder, const QString &path)
 {
-    const QString script = QStringLiteral("#!/bin/sh\necho \"$# $(pwd -P)\" >> '%1'\n")
-                               .arg(folder.path(QStringLiteral("started.txt")));
+    const QString script
+        = QStringLiteral("#!/bin/sh\necho \"$# $(pwd -P)\" >> '%1'\n").arg(folder.path(QStringLiteral("started.txt")));
     write_file(path, script.toUtf8(), RUNNABLE);
 }
 
@@ -53,7 +53,11 @@ void write_recorder(const WorkFolder &folder, const QString &path)
 class StripWatch : public QObject
 {
 public:
-    explicit StripWatch(Launcher &launcher) : launcher(launcher) { launcher.progress_bar->installEventFilter(this); }
+    explicit StripWatch(Launcher &launcher)
+        : launcher(launcher)
+    {
+        launcher.progress_bar->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -62,7 +66,7 @@ public:
         if (event->type() == QEvent::Resize && !shows.isEmpty())
             widths.append(static_cast<QResizeEvent *>(event)->size().width());
         else if (event->type() == QEvent::Show)
-            shows.append({launcher.progress_bar->pos(), launcher.status_label->text()});
+            shows.append({ launcher.progress_bar->pos(), launcher.status_label->text() });
         else if (event->type() == QEvent::Hide)
             ++hides;
         return false;
@@ -164,7 +168,7 @@ private slots:
             QTRY_COMPARE(starts(folder).size(), k);
         }
         QTest::qWait(200);
-        QCOMPARE(starts(folder), QStringList({expected, expected}));
+        QCOMPARE(starts(folder), QStringList({ expected, expected }));
         QVERIFY(launcher.root->isVisible());
     }
 
@@ -208,7 +212,7 @@ private slots:
         const int y = 350 + launcher.progress_bar->height() / 2;
         QVERIFY(launcher.play_btn->geometry().contains(launcher.play_btn->geometry().right() - 5, y));
         QVERIFY(QColor(during.pixel(259, y)).name() != QStringLiteral("#4caf50"));
-        for (int x : {260, launcher.play_btn->geometry().right() - 5, launcher.right->width() - 1})
+        for (int x : { 260, launcher.play_btn->geometry().right() - 5, launcher.right->width() - 1 })
             QVERIFY2(QColor(during.pixel(x, y)).name() == QStringLiteral("#4caf50"), qPrintable(QString::number(x)));
         QCOMPARE(QColor(during.pixel(launcher.right->width() - 1, 5)).name(), QStringLiteral("#2b2b2b"));
         QTRY_COMPARE(starts(folder).size(), 1);
@@ -268,7 +272,9 @@ private slots:
         QTest::addColumn<bool>("delete_during");
         QTest::addColumn<int>("error");
         QTest::addRow("no run permission") << QByteArray("#!/bin/sh\n") << false << false << EACCES;
-        QTest::addRow("no program format") << QByteArray("\x7f" "ELF but nothing more") << true << false << ENOEXEC;
+        QTest::addRow("no program format") << QByteArray("\x7f"
+                                                         "ELF but nothing more")
+                                           << true << false << ENOEXEC;
         QTest::addRow("deleted during the animation") << QByteArray("#!/bin/sh\n") << true << true << ENOENT;
     }
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -102,48 +102,48 @@ private slots:
         QTest::addColumn<int>("presses");
         QTest::addColumn<QString>("background");
         QTest::addColumn<QString>("text");
-        const QMap<QString, Element> elements{
-            {QStringLiteral("root"), [](Launcher &l) -> QWidget * { return l.root; }},
-            {QStringLiteral("left"), [](Launcher &l) -> QWidget * { return l.left; }},
-            {QStringLiteral("right"), [](Launcher &l) -> QWidget * { return l.right; }},
-            {QStringLiteral("title"), [](Launcher &l) -> QWidget * { return l.title; }},
-            {QStringLiteral("subtitle"), [](Launcher &l) -> QWidget * { return l.subtitle; }},
-            {QStringLiteral("status_label"), [](Launcher &l) -> QWidget * { return l.status_label; }},
-            {QStringLiteral("settings_btn"), [](Launcher &l) -> QWidget * { return l.settings_btn; }},
-            {QStringLiteral("hero_label"), [](Launcher &l) -> QWidget * { return l.hero_label; }},
-            {QStringLiteral("play_btn"), [](Launcher &l) -> QWidget * { return l.play_btn; }},
+        const QMap<QString, Element> elements {
+            { QStringLiteral("root"), [](Launcher &l) -> QWidget * { return l.root; } },
+            { QStringLiteral("left"), [](Launcher &l) -> QWidget * { return l.left; } },
+            { QStringLiteral("right"), [](Launcher &l) -> QWidget * { return l.right; } },
+            { QStringLiteral("title"), [](Launcher &l) -> QWidget * { return l.title; } },
+            { QStringLiteral("subtitle"), [](Launcher &l) -> QWidget * { return l.subtitle; } },
+            { QStringLiteral("status_label"), [](Launcher &l) -> QWidget * { return l.status_label; } },
+            { QStringLiteral("settings_btn"), [](Launcher &l) -> QWidget * { return l.settings_btn; } },
+            { QStringLiteral("hero_label"), [](Launcher &l) -> QWidget * { return l.hero_label; } },
+            { QStringLiteral("play_btn"), [](Launcher &l) -> QWidget * { return l.play_btn; } },
         };
         // Which key colours an element's background and its text.
-        const QMap<QString, QPair<QString, QString>> keys{
-            {QStringLiteral("root"), {QStringLiteral("bg"), {}}},
-            {QStringLiteral("left"), {QStringLiteral("panel"), {}}},
-            {QStringLiteral("right"), {QStringLiteral("bg"), {}}},
-            {QStringLiteral("title"), {QStringLiteral("panel"), QStringLiteral("text")}},
-            {QStringLiteral("subtitle"), {QStringLiteral("panel"), QStringLiteral("text")}},
-            {QStringLiteral("status_label"), {QStringLiteral("panel"), QStringLiteral("text")}},
-            {QStringLiteral("settings_btn"), {QStringLiteral("panel"), QStringLiteral("text")}},
-            {QStringLiteral("hero_label"), {QStringLiteral("bg"), {}}},
-            {QStringLiteral("play_btn"), {QStringLiteral("button"), {}}},
+        const QMap<QString, QPair<QString, QString>> keys {
+            { QStringLiteral("root"), { QStringLiteral("bg"), {} } },
+            { QStringLiteral("left"), { QStringLiteral("panel"), {} } },
+            { QStringLiteral("right"), { QStringLiteral("bg"), {} } },
+            { QStringLiteral("title"), { QStringLiteral("panel"), QStringLiteral("text") } },
+            { QStringLiteral("subtitle"), { QStringLiteral("panel"), QStringLiteral("text") } },
+            { QStringLiteral("status_label"), { QStringLiteral("panel"), QStringLiteral("text") } },
+            { QStringLiteral("settings_btn"), { QStringLiteral("panel"), QStringLiteral("text") } },
+            { QStringLiteral("hero_label"), { QStringLiteral("bg"), {} } },
+            { QStringLiteral("play_btn"), { QStringLiteral("button"), {} } },
         };
-        const QMap<QString, QMap<QString, QString>> themes{
-            {QStringLiteral("light"),
-             {{QStringLiteral("bg"), QStringLiteral("#d0d0d0")},
-              {QStringLiteral("panel"), QStringLiteral("#c4c4c4")},
-              {QStringLiteral("text"), QStringLiteral("#000000")},
-              {QStringLiteral("button"), QStringLiteral("#cc3333")}}},
-            {QStringLiteral("dark"),
-             {{QStringLiteral("bg"), QStringLiteral("#2b2b2b")},
-              {QStringLiteral("panel"), QStringLiteral("#1f1f1f")},
-              {QStringLiteral("text"), QStringLiteral("#ffffff")},
-              {QStringLiteral("button"), QStringLiteral("#cc3333")}}},
+        const QMap<QString, QMap<QString, QString>> themes {
+            { QStringLiteral("light"),
+                { { QStringLiteral("bg"), QStringLiteral("#d0d0d0") },
+                    { QStringLiteral("panel"), QStringLiteral("#c4c4c4") },
+                    { QStringLiteral("text"), QStringLiteral("#000000") },
+                    { QStringLiteral("button"), QStringLiteral("#cc3333") } } },
+            { QStringLiteral("dark"),
+                { { QStringLiteral("bg"), QStringLiteral("#2b2b2b") },
+                    { QStringLiteral("panel"), QStringLiteral("#1f1f1f") },
+                    { QStringLiteral("text"), QStringLiteral("#ffffff") },
+                    { QStringLiteral("button"), QStringLiteral("#cc3333") } } },
         };
         for (int presses = 0; presses <= 2; ++presses) {
             const auto &colours = themes[presses == 1 ? QStringLiteral("dark") : QStringLiteral("light")];
             for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
                 const auto &[background, text] = keys[it.key()];
                 // The start label's text is white in both themes.
-                const QString text_colour = it.key() == QStringLiteral("play_btn") ? QStringLiteral("#ffffff")
-                                                                                    : colours.value(text);
+                const QString text_colour
+                    = it.key() == QStringLiteral("play_btn") ? QStringLiteral("#ffffff") : colours.value(text);
                 QTest::addRow("%s after %d presses", qPrintable(it.key()), presses)
                     << it.value() << presses << colours[background] << text_colour;
             }
@@ -232,12 +232,12 @@ private slots:
         Launcher launcher;
         show(launcher);
         // Stacked from the top, centred, with neighbours' margins added up.
-        const QList<QPair<QWidget *, int>> left_column{
-            {launcher.title, 15},
-            {launcher.subtitle, 15 + 5},
-            {launcher.version_box, 5 + 5},
-            {launcher.status_label, 5 + 10},
-            {launcher.settings_btn, 10 + 10},
+        const QList<QPair<QWidget *, int>> left_column {
+            { launcher.title, 15 },
+            { launcher.subtitle, 15 + 5 },
+            { launcher.version_box, 5 + 5 },
+            { launcher.status_label, 5 + 10 },
+            { launcher.settings_btn, 10 + 10 },
         };
         int bottom = 0;
         int widest = 0;
@@ -254,7 +254,8 @@ private slots:
         QCOMPARE(launcher.play_btn->y(), 20 + 260 + 20 + 10);
         QCOMPARE(launcher.play_btn->geometry().center().x(), launcher.right->rect().center().x());
         const QFontMetrics play(launcher.play_btn->font());
-        QCOMPARE(launcher.play_btn->size(), QSize(12 * play.horizontalAdvance(QLatin1Char('0')), 2 * play.lineSpacing()));
+        QCOMPARE(
+            launcher.play_btn->size(), QSize(12 * play.horizontalAdvance(QLatin1Char('0')), 2 * play.lineSpacing()));
         QCOMPARE(launcher.play_btn->text(), QStringLiteral("WŁĄCZ"));
         QVERIFY(launcher.play_btn->font().bold());
         QCOMPARE(launcher.play_btn->focusPolicy(), Qt::NoFocus);
@@ -339,7 +340,7 @@ private slots:
         const QImage shown = launcher.hero_label->grab().toImage();
         QCOMPARE(shown.size(), QSize(420, 260));
         // The whole picture is there, stretched: red to the left, blue to the right.
-        for (int y : {2, 130, 257}) {
+        for (int y : { 2, 130, 257 }) {
             QCOMPARE(QColor(shown.pixel(2, y)).name(), QStringLiteral("#ff0000"));
             QCOMPARE(QColor(shown.pixel(100, y)).name(), QStringLiteral("#ff0000"));
             QCOMPARE(QColor(shown.pixel(320, y)).name(), QStringLiteral("#0000ff"));
