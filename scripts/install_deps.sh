@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-symbola
     xvfb xauth xdotool x11-utils
     "$@"
 )
