@@ -15,7 +15,7 @@
 
 namespace {
 
-[[nodiscard]] QList<QImage> read_frames(const QString& path)
+[[nodiscard]] QList<QImage> read_frames(const QString &path)
 {
     QImageReader reader(path);
     QList<QImage> frames;
@@ -32,11 +32,11 @@ namespace {
 
 // The frame to make a size from: an exact square match, else the smallest larger
 // square, else the largest one.
-[[nodiscard]] std::optional<QImage> frame_for(const QList<QImage>& frames, int size)
+[[nodiscard]] std::optional<QImage> frame_for(const QList<QImage> &frames, int size)
 {
     std::optional<QImage> larger;
     std::optional<QImage> largest;
-    for (const QImage& frame : frames) {
+    for (const QImage &frame : frames) {
         if (frame.width() != frame.height())
             continue;
         if (frame.width() == size)
@@ -51,7 +51,7 @@ namespace {
 
 } // namespace
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     // The application object gives the image reader its plugin folders.
     QCoreApplication app(argc, argv);
