@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QAbstractButton>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <initializer_list>
+
+// One modal window that a test expects to appear, and how to answer it.
+struct ModalStep
+{
+    enum class Kind { message, choose_file, force_file, cancel_dialog };
+    Kind kind;
+    QString title;              // message: the expected title; empty for any
+    QString text;               // message: the expected text
+    bool text_contains = false; // message: the text need only contain `text`
+    QMessageBox::StandardButton button = QMessageBox::Ok;
+    QString path; // file dialogs: the name put in
+};
+
+inline ModalStep message(const QString &title, const QString &text,
+                         QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    return {ModalStep::Kind::message, title, text, false, button, {}};
+}
+
+inline ModalStep message_containing(const QString &title, const QString &part,
+                                    QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    return {ModalStep::Kind::message, title, part, true, button, {}};
+}
+
+// Puts the name into a file dialog and presses its accept button, as a user would.
+inline ModalStep choose_file(const QString &path)
+{
+    return {ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path};
+}
+
+// Makes a file dialog hand back the name without its own checks, as a native dialog
+// may do for a name it does not judge (a folder, say).
+inline ModalStep force_file(const QString &path)
+{
+    return {ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path};
+}
+
+inline ModalStep cancel_dialog()
+{
+    return {ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}};
+}
+
+// Watches QApplication::activeModalWidget() while a handler runs and answers the
+// expected boxes and dialogs in order. Anything unexpected is recorded and closed,
+// so that no test can hang on a modal window.
+class ModalAnswerer
+{
+public:
+    ModalAnswerer(std::initializer_list<ModalStep> steps)
+        : pending(steps)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(10);
+    }
+    ModalAnswerer(const ModalAnswerer &) = delete;
+    ModalAnswerer &operator=(const ModalAnswerer &) = delete;
+
+    // What went wrong so far, including expected windows that never appeared.
+    [[nodiscard]] QStringList problems() const
+    {
+        QStringList all = failures;
+        for (const ModalStep &step : pending)
+            all.append(QStringLiteral("never appeared: %1 %2").arg(kind_name(step.kind), step.title + step.path));
+        return all;
+    }
+
+private:
+    static QString kind_name(ModalStep::Kind kind)
+    {
+        switch (kind) {
+        case ModalStep::Kind::message:
+            return QStringLiteral("message box");
+        case ModalStep::Kind::cancel_dialog:
+        case ModalStep::Kind::choose_file:
+        case ModalStep::Kind::force_file:
+            return QStringLiteral("file dialog");
+        }
+        return {};
+    }
+
+    static QString describe(QWidget *widget)
+    {
+        QString text;
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            text = box->text();
+        return QStringLiteral("%1 \"%2\" \"%3\"")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->windowTitle(), text);
+    }
+
+    static void close_later(QWidget *widget)
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(widget))
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+    }
+
+    void poll()
+    {
+        QWidget *widget = QApplication::activeModalWidget();
+        if (widget == nullptr)
+            return;
+        if (widget == last) {
+            if (shown.elapsed() > 10000) {
+                failures.append(QStringLiteral("left unanswered: ") + describe(widget));
+                close_later(widget);
+                shown.restart();
+            }
+            return;
+        }
+        last = widget;
+        shown.start();
+        if (pending.empty()) {
+            failures.append(QStringLiteral("unexpected: ") + describe(widget));
+            close_later(widget);
+            return;
+        }
+        const ModalStep step = pending.front();
+        pending.pop_front();
+        if (step.kind == ModalStep::Kind::message)
+            answer_message(widget, step);
+        else
+            answer_file_dialog(widget, step);
+    }
+
+    void answer_message(QWidget *widget, const ModalStep &step)
+    {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box == nullptr) {
+            failures.append(QStringLiteral("expected a message box \"%1\", got ").arg(step.title) + describe(widget));
+            close_later(widget);
+            return;
+        }
+        const bool title_ok = step.title.isEmpty() || box->windowTitle() == step.title;
+        const bool text_ok = step.text_contains ? box->text().contains(step.text) : box->text() == step.text;
+        if (!title_ok || !text_ok)
+            failures.append(QStringLiteral("expected \"%1\" \"%2\", got ").arg(step.title, step.text) + describe(widget));
+        QAbstractButton *button = box->button(step.button);
+        if (button == nullptr) {
+            failures.append(QStringLiteral("no such button in ") + describe(widget));
+            close_later(widget);
+            return;
+        }
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+    }
+
+    void answer_file_dialog(QWidget *widget, const ModalStep &step)
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (dialog == nullptr) {
+            failures.append(QStringLiteral("expected a file dialog, got ") + describe(widget));
+            close_later(widget);
+            return;
+        }
+        const QStringList filters = {QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
+        if (dialog->nameFilters() != filters || dialog->selectedNameFilter() != filters.constFirst())
+            failures.append(QStringLiteral("file types: ") + dialog->nameFilters().join(u'|'));
+        if (step.kind == ModalStep::Kind::cancel_dialog) {
+            close_later(dialog);
+            return;
+        }
+        const bool force = step.kind == ModalStep::Kind::force_file;
+        const QString path = step.path;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, path, force] {
+                // Typed into the name field, so the dialog does not first list the folder
+                // (listing /proc as root would block on /proc/kmsg).
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                else
+                    dialog->selectFile(path);
+                // Through QDialog, where both are public; they dispatch to the file dialog's own.
+                QDialog *as_dialog = dialog;
+                if (force)
+                    as_dialog->done(QDialog::Accepted);
+                else
+                    as_dialog->accept();
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::deque<ModalStep> pending;
+    QStringList failures;
+    QTimer timer;
+    QPointer<QWidget> last;
+    QElapsedTimer shown;
+};
