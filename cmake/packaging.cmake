@@ -66,5 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # no linker sees.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 5.2), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.4.0), libqt6widgets6 (>= 6.4.0), qt6-qpa-plugins")
+# The launcher's status line shows symbols that Debian's default font lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola")
 
 include(CPack)
