@@ -1,0 +1,108 @@
+// The encrypt action against its floor: the window's own reading of the input area
+// and writing of the output area, with the same one-million-character text.
+
+#include "engine/tarvik.h"
+#include "window/tarvik_gui.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr qsizetype INPUT_SIZE = 1000 * 1000;
+constexpr int REPETITIONS = 7;
+
+// Mixed letters, blanks, line breaks and Polish letters, in words of 1 to 10 characters.
+QString make_input()
+{
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+    QRandomGenerator random(20240101);
+    QString text;
+    text.reserve(INPUT_SIZE);
+    while (text.size() < INPUT_SIZE) {
+        const int word = 1 + random.bounded(10);
+        for (int i = 0; i < word && text.size() < INPUT_SIZE; ++i)
+            text.append(letters.at(random.bounded(int(letters.size()))));
+        if (text.size() < INPUT_SIZE)
+            text.append(random.bounded(8) == 0 ? u'\n' : u' ');
+    }
+    return text;
+}
+
+// Best of the repetitions, in milliseconds; `prepare` runs untimed before each one.
+double best_ms(const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < REPETITIONS; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QWidget root;
+    TarvikGUI gui(&root);
+    root.show();
+    QApplication::processEvents();
+
+    set_area_text(gui.text_in, make_input());
+    gui.btn_encrypt->click();
+    const QString result = area_text(gui.text_out);
+    if (result.size() != INPUT_SIZE) {
+        std::fprintf(stderr, "unexpected output size %lld\n", static_cast<long long>(result.size()));
+        return 1;
+    }
+
+    const auto clear_output = [&] {
+        set_area_text(gui.text_out, QString());
+        QApplication::processEvents();
+    };
+    const double action = best_ms(clear_output, [&] { gui.btn_encrypt->click(); });
+    if (area_text(gui.text_out) != result) {
+        std::fprintf(stderr, "the action gave a different result\n");
+        return 1;
+    }
+    // Everything the action does with the widgets, without the setting check and the machine.
+    qsizetype read_size = 0;
+    const double floor = best_ms(clear_output, [&] {
+        read_size += without_trailing_line_feeds(area_text(gui.text_in)).size();
+        set_area_text(gui.text_out, result);
+    });
+
+    // Where the time goes: the parts of the action one by one.
+    QString input;
+    const double reading = best_ms([] {}, [&] { input = without_trailing_line_feeds(area_text(gui.text_in)); });
+    const MachineSetting setting = gui.get_config();
+    const double machine = best_ms([] {}, [&] {
+        Tarvik tarvik(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
+        read_size += tarvik.encrypt(input).size();
+    });
+    const double writing = best_ms(clear_output, [&] { set_area_text(gui.text_out, result); });
+
+    std::printf("input: %lld characters, best of %d\n", static_cast<long long>(INPUT_SIZE), REPETITIONS);
+    std::printf("encrypt action (press to output): %8.2f ms\n", action);
+    std::printf("floor (read input, set output):   %8.2f ms\n", floor);
+    std::printf("ratio: %.3f (target: at most 1.5)\n", action / floor);
+    std::printf("parts: reading %.2f ms, machine %.2f ms, writing %.2f ms (%lld)\n", reading, machine, writing,
+                static_cast<long long>(read_size % 2));
+    return 0;
+}
