@@ -36,6 +36,7 @@ endif()
 
 install(FILES art/tarvik.ico art/hero.png DESTINATION ${TARVIK_APP_DIR}/data)
 install(FILES README.md DESTINATION share/doc/tarvik)
+install(DIRECTORY docs/ DESTINATION share/doc/tarvik/docs FILES_MATCHING PATTERN "*.png")
 
 install(CODE "
     set(TARVIK_DESKTOP_SOURCE \"${PROJECT_SOURCE_DIR}/packaging\")
