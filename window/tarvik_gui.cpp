@@ -77,7 +77,8 @@ constexpr int LINE_EDIT_TEXT_MARGIN = 2;
         .width();
 }
 
-// A fixed size that holds `columns` characters by `lines` lines of the area's font.
+// A fixed size that holds `columns` characters by `lines` lines of the area's font;
+// the layout gives each line the rounded height of the font.
 void size_text_area(QPlainTextEdit *area, int columns, int lines)
 {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -88,7 +89,7 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
         + area->contentsMargins().top() + area->contentsMargins().bottom();
     area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     area->setFixedSize(chars_width(area, columns) + chrome_w,
-                       qCeil(lines * QFontMetricsF(area->font()).height()) + chrome_h);
+                       lines * area->fontMetrics().height() + chrome_h);
 }
 
 [[nodiscard]] QLabel *left_label(const QString &text, QWidget *parent)
