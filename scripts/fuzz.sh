@@ -49,10 +49,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTARVIK_FUZZ=ON -DCMAKE_BUILD
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 mkdir -p "$build/logs"
-# One input that runs longer than this is a finding; the whole run is cut off well
-# before three times SECONDS.
+# One input that runs longer than this is a finding; a target still running at
+# twice SECONDS plus twenty seconds is stopped and counts as failed.
 input_timeout=20
-hard_limit=$((seconds * 2 + 30))
+hard_limit=$((seconds * 2 + 20))
 
 pids=()
 for t in "${targets[@]}"; do
