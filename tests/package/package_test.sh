@@ -59,9 +59,12 @@ app=$root/usr/lib/tarvik
 # Depends must cover every library that the installed programs link, at least at the
 # version that dpkg-shlibdeps asks for.
 mkdir -p "$scratch/shlibs/debian" && touch "$scratch/shlibs/debian/control"
-shlibs=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O "$app/tarvik_launcher" "$app/data/tarvik.exe" 2>/dev/null)
-if [ -z "$shlibs" ]; then
-    fail "dpkg-shlibdeps found nothing for the installed programs"
+shlibs=
+if ! command -v dpkg-shlibdeps >/dev/null; then
+    fail "dpkg-shlibdeps is missing (Debian package dpkg-dev)"
+else
+    shlibs=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O "$app/tarvik_launcher" "$app/data/tarvik.exe" 2>/dev/null)
+    [ -n "$shlibs" ] || fail "dpkg-shlibdeps found nothing for the installed programs"
 fi
 while read -r entry; do
     [ -n "$entry" ] || continue
