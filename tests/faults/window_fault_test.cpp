@@ -351,10 +351,12 @@ void WindowFaultTest::failed_export_keeps_files_data()
     QTest::addColumn<bool>("typed");          // typed into the dialog, else handed back as a native dialog might
 
     QTest::addRow("missing folder") << "brak/klucz.txt" << errno_text(ENOENT) << false << true;
-    QTest::addRow("missing folder under /proc") << "/proc/tarvik-brak/klucz.txt" << errno_text(ENOENT) << false
-                                                << true;
-    QTest::addRow("new file in /proc") << "/proc/tarvik-klucz.txt" << errno_text(ENOENT) << false << true;
+    // Folders under /proc take no new file, not even from root. Not /proc itself: a
+    // file dialog that lists it reads /proc/kmsg, which can block.
+    QTest::addRow("missing folder under /proc/sys") << "/proc/sys/tarvik-brak/klucz.txt" << errno_text(ENOENT)
+                                                    << false << true;
     QTest::addRow("new file in /proc/sys") << "/proc/sys/tarvik-klucz.txt" << errno_text(EACCES) << false << true;
+    QTest::addRow("new file in /proc/self") << "/proc/self/tarvik-klucz.txt" << errno_text(EPERM) << false << true;
     // A harmless file of this process: its folder takes no new file.
     QTest::addRow("existing file in /proc/self") << "/proc/self/comm" << errno_text(EPERM) << true << false;
     QTest::addRow("folder as the name") << "folder" << QStringLiteral("directory") << true << false;
