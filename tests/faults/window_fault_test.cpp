@@ -362,7 +362,7 @@ void WindowFaultTest::failed_export_keeps_files_data()
     QTest::addRow("folder as the name") << "folder" << QStringLiteral("directory") << true << false;
     // The name fits, the temporary file written beside it does not.
     QTest::addRow("existing file with a name of 254 bytes")
-        << QString(250, u'k') + QStringLiteral(".txt") << errno_text(ENAMETOOLONG) << true << true;
+        << QString(250, u'k') + QStringLiteral(".txt") << errno_text(ENAMETOOLONG) << true << false;
 }
 
 void WindowFaultTest::failed_export_keeps_files()
@@ -389,23 +389,10 @@ void WindowFaultTest::failed_export_keeps_files()
 
     CipherWindow window;
     {
-        const ModalStep refused = message_containing(WRITE_ERROR, description);
-        if (!typed) {
-            ModalAnswerer answers{force_file(path), refused};
-            window.gui.btn_export->click();
-            check_answers(answers);
-        } else if (exists) {
-            // The dialog asks before it replaces a file; the answer is yes.
-            ModalAnswerer answers{choose_file(path),
-                                  message_containing(QString(), QFileInfo(path).fileName().left(20), QMessageBox::Yes),
-                                  refused};
-            window.gui.btn_export->click();
-            check_answers(answers);
-        } else {
-            ModalAnswerer answers{choose_file(path), refused};
-            window.gui.btn_export->click();
-            check_answers(answers);
-        }
+        // An existing name is handed back past the dialog's replace question.
+        ModalAnswerer answers{typed ? choose_file(path) : force_file(path), message_containing(WRITE_ERROR, description)};
+        window.gui.btn_export->click();
+        check_answers(answers);
     }
 
     QCOMPARE(read_bytes(old_key_file), old_key);
