@@ -1,11 +1,16 @@
 // Start-up time and idle memory of tarvik and tarvik_launcher, each measured side by
 // side with a minimal Qt Widgets program in one run:
 //   startup_bench [REPETITIONS]        (needs an X display, e.g. under xvfb-run -a)
+// The yardstick is one empty window; the ratios against it carry the targets. A
+// second, informative reference is a window with one text label: an empty window
+// never draws text, so it never starts the font system, which every window with
+// text pays for.
 // Start-up time is from starting the program until the X server maps its top-level
 // window, seen as a MapNotify event on the root window, so no polling enters the
 // figure. Memory is VmRSS from /proc/<pid>/status one second after the window is
-// mapped. Runs alternate between the program and the yardstick, in the order ABBA,
-// and the figures are medians.
+// mapped. Each round runs the program and both references in turn, the order
+// changing from round to round so that each takes every place equally often, and
+// the figures are medians.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -48,6 +53,7 @@ struct Comparison
 {
     Program program;
     Program yardstick;
+    Program labelled;
 };
 
 constexpr double START_TARGET = 1.2;
@@ -170,37 +176,47 @@ struct Figures
     return { median(starts), median(memory) };
 }
 
+void print_figures(const std::string &label, const Figures &figures)
+{
+    std::printf("  %-28s start-up %7.1f ms   memory %7.0f KiB\n", label.c_str(), figures.start_ms, figures.rss_kib);
+}
+
 [[nodiscard]] bool compare(Display *display, const Comparison &comparison, int repetitions)
 {
-    // One unmeasured start of each, so that both find their files in the page cache.
-    if (!measure(display, comparison.program) || !measure(display, comparison.yardstick))
-        return false;
-    std::vector<Sample> program_samples;
-    std::vector<Sample> yardstick_samples;
+    const Program *programs[] = { &comparison.program, &comparison.yardstick, &comparison.labelled };
+    // The six orders of the three programs, taken in turn.
+    constexpr int ORDERS[6][3] = { { 0, 1, 2 }, { 2, 1, 0 }, { 1, 2, 0 }, { 0, 2, 1 }, { 2, 0, 1 }, { 1, 0, 2 } };
+    // One unmeasured start of each, so that all find their files in the page cache.
+    for (const Program *program : programs)
+        if (!measure(display, *program))
+            return false;
+    std::vector<Sample> samples[3];
     for (int i = 0; i < repetitions; ++i) {
-        const bool program_first = i % 4 == 0 || i % 4 == 3;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool program_turn = (turn == 0) == program_first;
-            const std::optional<Sample> sample
-                = measure(display, program_turn ? comparison.program : comparison.yardstick);
+        for (const int k : ORDERS[i % 6]) {
+            const std::optional<Sample> sample = measure(display, *programs[k]);
             if (!sample)
                 return false;
-            (program_turn ? program_samples : yardstick_samples).push_back(*sample);
+            samples[k].push_back(*sample);
         }
     }
-    const Figures program = figures_of(program_samples);
-    const Figures yardstick = figures_of(yardstick_samples);
+    const Figures program = figures_of(samples[0]);
+    const Figures yardstick = figures_of(samples[1]);
+    const Figures labelled = figures_of(samples[2]);
     const double start_ratio = program.start_ms / yardstick.start_ms;
     const double memory_ratio = program.rss_kib / yardstick.rss_kib;
     std::printf("%s against %s, median of %d runs each\n", comparison.program.label.c_str(),
         comparison.yardstick.label.c_str(), repetitions);
-    std::printf("  %-16s start-up %7.1f ms   memory %7.0f KiB\n", comparison.program.label.c_str(), program.start_ms,
-        program.rss_kib);
-    std::printf("  %-16s start-up %7.1f ms   memory %7.0f KiB\n", comparison.yardstick.label.c_str(),
-        yardstick.start_ms, yardstick.rss_kib);
-    std::printf("  ratio            start-up %5.2f (target <= %.1f) %s   memory %5.2f (target <= %.1f) %s\n",
+    print_figures(comparison.program.label, program);
+    print_figures(comparison.yardstick.label, yardstick);
+    print_figures(comparison.labelled.label, labelled);
+    std::printf("  ratio to the empty window    start-up %5.2f (target <= %.1f) %s   memory %5.2f (target <= %.1f) %s\n",
         start_ratio, START_TARGET, start_ratio <= START_TARGET ? "ok" : "OVER", memory_ratio, MEMORY_TARGET,
         memory_ratio <= MEMORY_TARGET ? "ok" : "OVER");
+    std::printf("  ratio to the labelled window start-up %5.2f (for information)   memory %5.2f (for information)\n",
+        program.start_ms / labelled.start_ms, program.rss_kib / labelled.rss_kib);
+    std::printf("  the font system's floor      start-up %+6.1f ms of the gap of %+.1f ms   memory %+6.0f KiB of %+.0f KiB\n",
+        labelled.start_ms - yardstick.start_ms, program.start_ms - yardstick.start_ms,
+        labelled.rss_kib - yardstick.rss_kib, program.rss_kib - yardstick.rss_kib);
     return true;
 }
 
@@ -226,9 +242,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const Program minimal { "minimal window", MINIMAL_WINDOW, "Minimal window" };
+    const Program labelled { "minimal window with a label", MINIMAL_LABEL_WINDOW, "Minimal window with a label" };
     const Comparison comparisons[] = {
-        { { "tarvik", TARVIK, "Tarvik – koder/dekoder" }, minimal },
-        { { "tarvik_launcher", LAUNCHER, "Tarvik Launcher" }, minimal },
+        { { "tarvik", TARVIK, "Tarvik – koder/dekoder" }, minimal, labelled },
+        { { "tarvik_launcher", LAUNCHER, "Tarvik Launcher" }, minimal, labelled },
     };
     bool ok = true;
     for (const Comparison &comparison : comparisons)
