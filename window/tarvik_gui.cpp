@@ -33,6 +33,7 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <cerrno>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -162,6 +163,16 @@ void show_config_error(QWidget *parent, const std::invalid_argument &error)
         }
     }
     return offset;
+}
+
+// QSaveFile gives no reason when it cannot move its temporary file into place (a
+// name too long for the folder, for instance); the system's reason is then in errno.
+[[nodiscard]] QString save_error_text(const QSaveFile &file, int commit_errno)
+{
+    const bool no_reason = file.error() == QFileDevice::RenameError || file.error() == QFileDevice::UnspecifiedError;
+    if (no_reason && commit_errno != 0)
+        return qt_error_string(commit_errno);
+    return file.errorString();
 }
 
 struct KeyFileContent
@@ -412,8 +423,12 @@ void TarvikGUI::export_key()
     // writes the platform's line ends.
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit()) {
-        QMessageBox::critical(root, QStringLiteral("Błąd zapisu"), file.errorString());
+    errno = 0;
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size()
+        && file.commit();
+    const int commit_errno = errno;
+    if (!saved) {
+        QMessageBox::critical(root, QStringLiteral("Błąd zapisu"), save_error_text(file, commit_errno));
         return;
     }
     QMessageBox::information(root, QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
