@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QList>
 #include <QPointer>
 #include <QAbstractButton>
 #include <QStringList>
@@ -117,7 +118,12 @@ private:
         QWidget *widget = QApplication::activeModalWidget();
         if (widget == nullptr)
             return;
-        if (widget == last) {
+        if (widget != current) {
+            current = widget;
+            shown.start();
+            handled = false;
+        }
+        if (handled) {
             if (shown.elapsed() > 10000) {
                 failures.append(QStringLiteral("left unanswered: ") + describe(widget));
                 close_later(widget);
@@ -125,8 +131,13 @@ private:
             }
             return;
         }
-        last = widget;
-        shown.start();
+        // A dialog answered before becomes active again for a moment when a box it
+        // opened (the question before replacing a file) closes after a yes; only a
+        // dialog that stays open, as after a no, waits for a new answer.
+        if (answered.contains(widget) && shown.elapsed() < 1000)
+            return;
+        handled = true;
+        answered.append(widget);
         if (pending.empty()) {
             failures.append(QStringLiteral("unexpected: ") + describe(widget));
             close_later(widget);
@@ -200,6 +211,8 @@ private:
     std::deque<ModalStep> pending;
     QStringList failures;
     QTimer timer;
-    QPointer<QWidget> last;
+    QPointer<QWidget> current;
+    QList<QPointer<QWidget>> answered;
+    bool handled = false;
     QElapsedTimer shown;
 };

@@ -816,8 +816,10 @@ void TestWindow::typed_name_gets_txt_extension()
 void TestWindow::failed_save_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addRow("missing folder under /proc") << "/proc/tarvik-test/key.txt";
-    QTest::addRow("file in /proc") << "/proc/tarvik-key.txt";
+    // Under /proc/sys, whose listing the dialog can read without blocking (listing
+    // /proc itself as root would read /proc/kmsg, which blocks).
+    QTest::addRow("missing folder under /proc/sys") << "/proc/sys/tarvik-test/key.txt";
+    QTest::addRow("file in /proc/sys") << "/proc/sys/tarvik-key.txt";
     QTest::addRow("missing folder") << "missing/key.txt";
 }
 
