@@ -15,8 +15,12 @@ build: deps
 run: build
 	@bash scripts/run_launcher.sh $(BUILD)
 
+# The normal suite, the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	JOBS=$(JOBS) bash scripts/sanitized_tests.sh
+	bash scripts/fuzz.sh 10
 
 package: build
 	cmake --build $(BUILD) --target package
