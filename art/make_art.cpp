@@ -1,6 +1,5 @@
 // Draws the launcher's icon (tarvik.ico, several sizes) and picture (hero.png).
 // Usage: make_art <output folder>
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -58,15 +57,6 @@ void draw_wheel(QPainter &p, QPointF c, qreal r, int teeth, qreal turn, const QC
     return image;
 }
 
-[[nodiscard]] QByteArray png_bytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 void put16(QByteArray &out, int v)
 {
     out.append(char(v & 0xff));
@@ -79,12 +69,53 @@ void put32(QByteArray &out, qint64 v)
     put16(out, int((v >> 16) & 0xffff));
 }
 
-// An icon file: a header, one directory entry per size, and PNG images.
+// One image of an icon file as a device-independent bitmap: a 40-byte header whose
+// height counts the colour rows and the mask rows, the colours as 32-bit blue, green,
+// red, alpha from the bottom row up, then a 1-bit mask (1 = transparent) whose rows
+// are padded to 32 bits. The image reader decodes this itself; an embedded PNG
+// would make it try every image format plugin installed.
+[[nodiscard]] QByteArray bitmap_bytes(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width();
+    const int h = image.height();
+    const int mask_row = (w + 31) / 32 * 4;
+    QByteArray out;
+    put32(out, 40);
+    put32(out, w);
+    put32(out, 2 * h);
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 0);
+    put32(out, qint64(w) * h * 4 + qint64(mask_row) * h);
+    for (int k = 0; k < 4; ++k)
+        put32(out, 0);
+    for (int y = h - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            out.append(char(qBlue(line[x])));
+            out.append(char(qGreen(line[x])));
+            out.append(char(qRed(line[x])));
+            out.append(char(qAlpha(line[x])));
+        }
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QByteArray bits(mask_row, char(0));
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(line[x]) == 0)
+                bits[x / 8] = char(bits[x / 8] | (0x80 >> (x % 8)));
+        out.append(bits);
+    }
+    return out;
+}
+
+// An icon file: a header, one directory entry per size, and the images.
 [[nodiscard]] QByteArray ico_file(const QList<int> &sizes)
 {
     QList<QByteArray> images;
     for (int size : sizes)
-        images.append(png_bytes(icon_image(size)));
+        images.append(bitmap_bytes(icon_image(size)));
     QByteArray out;
     put16(out, 0);
     put16(out, 1);
@@ -107,7 +138,9 @@ void put32(QByteArray &out, qint64 v)
     return out;
 }
 
-[[nodiscard]] QImage hero_image()
+// Drawn at twice the size that the launcher shows and brought down with a smooth
+// filter, so that the shipped file needs no scaling when the launcher starts.
+[[nodiscard]] QImage hero_drawing()
 {
     const int w = 840;
     const int h = 520;
@@ -150,6 +183,11 @@ void put32(QByteArray &out, qint64 v)
     p.drawEllipse(QPointF(20, 470), 9, 9);
     p.drawEllipse(QPointF(820, 470), 9, 9);
     return image;
+}
+
+[[nodiscard]] QImage hero_image()
+{
+    return hero_drawing().scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #include "launcher/launcher.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -49,18 +52,32 @@ constexpr int STRIP_Y = 350;
     return theme->value(key);
 }
 
-// Colours go through style sheets so that every widget, the push button
-// included, paints exactly the theme's colour rather than a style's shade of it.
+// A widget paints its own background in the colour, and its text in the text colour.
 void set_colours(QWidget *widget, const QString &background, const QString &text = {})
 {
-    QString sheet = QStringLiteral("background-color: %1;").arg(background);
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), QColor(background));
     if (!text.isEmpty())
-        sheet += QStringLiteral(" color: %1;").arg(text);
-    widget->setStyleSheet(sheet);
+        palette.setColor(widget->foregroundRole(), QColor(text));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
-// A styled push button loses the style's bevel, so it gets a plain frame in its
-// text colour and a small shift of the text while pressed.
+// The list box paints its entries' area in the base colour and their text in the
+// text colour; its frame is drawn from the window colour.
+void set_list_colours(QListWidget *box, const QString &background, const QString &text)
+{
+    QPalette palette = box->palette();
+    for (const QPalette::ColorRole role : { QPalette::Window, QPalette::Base })
+        palette.setColor(role, QColor(background));
+    for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text })
+        palette.setColor(role, QColor(text));
+    box->setPalette(palette);
+}
+
+// A push button painted from a palette gets the style's shaded bevel, so this one
+// alone keeps a style sheet: exactly the theme's colour, a plain frame in its text
+// colour and a small shift of the text while pressed.
 void set_button_colours(QPushButton *button, const QString &background, const QString &text)
 {
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %2;"
@@ -84,6 +101,22 @@ void set_button_colours(QPushButton *button, const QString &background, const QS
 [[nodiscard]] int line_height(const QWidget *widget)
 {
     return QFontMetrics(widget->font()).lineSpacing();
+}
+
+// The picture scaled to 420 x 260 pixels, or a null pixmap when the file is no
+// readable PNG picture. Only PNG is tried: guessing the format would load every
+// image format plugin installed. Only the scaled pixmap is kept, and a picture of
+// that size already is not scaled at all.
+[[nodiscard]] QPixmap read_picture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture;
+    if (!reader.read(&picture))
+        return {};
+    QImage scaled = picture.scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture = QImage();
+    return QPixmap::fromImage(std::move(scaled));
 }
 
 // Puts a widget under the previous one, centred, with the same margin above and
@@ -147,7 +180,6 @@ Launcher::Launcher()
     theme = &LIGHT;
 
     root = new QWidget;
-    root->setAttribute(Qt::WA_StyledBackground);
     root->setWindowTitle(QStringLiteral("Tarvik Launcher"));
     // An icon that cannot be read leaves the window system's default one.
     const QIcon icon(QStringLiteral("data/tarvik.ico"));
@@ -159,7 +191,6 @@ Launcher::Launcher()
     row->setSpacing(0);
 
     left = new QWidget(root);
-    left->setAttribute(Qt::WA_StyledBackground);
     // The panel is as wide as its widest element, and widens with the status text.
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     set_colours(left, colour(QStringLiteral("panel")));
@@ -195,14 +226,11 @@ Launcher::Launcher()
     left_column->addStretch(1);
 
     right = new QWidget(root);
-    right->setAttribute(Qt::WA_StyledBackground);
     set_colours(right, colour(QStringLiteral("bg")));
     row->addWidget(right, 1);
     auto *right_column = column(right);
 
-    QImage picture;
-    if (picture.load(QStringLiteral("data/hero.png")))
-        hero_img = QPixmap::fromImage(picture.scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    hero_img = read_picture(QStringLiteral("data/hero.png"));
     hero_label = new QLabel(right);
     if (!hero_img.isNull()) {
         hero_label->setPixmap(hero_img);
@@ -254,7 +282,7 @@ void Launcher::apply_theme()
     set_colours(right, bg);
     set_colours(title, panel, text);
     set_colours(subtitle, panel, text);
-    set_colours(version_box, bg, text);
+    set_list_colours(version_box, bg, text);
     set_colours(status_label, panel, text);
     set_button_colours(settings_btn, panel, text);
     set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);

@@ -355,6 +355,7 @@ private slots:
         QTest::addRow("a text file") << QStringLiteral("text");
         QTest::addRow("a cut-off picture") << QStringLiteral("cut");
         QTest::addRow("a folder") << QStringLiteral("folder");
+        QTest::addRow("a picture in another format") << QStringLiteral("jpeg");
     }
 
     void picture_fallback()
@@ -369,6 +370,10 @@ private slots:
             QFile file(hero);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize(40));
+        } else if (kind == QStringLiteral("jpeg")) {
+            QImage image(40, 20, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(hero, "JPEG"));
         } else if (kind == QStringLiteral("folder")) {
             QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data/hero.png")));
         }
