@@ -15,6 +15,7 @@ private slots:
     void split_text_pieces();
     void upper_text_full_mapping_data();
     void upper_text_full_mapping();
+    void upper_text_matches_qt_for_every_character();
     void code_point_count_counts_data();
     void code_point_count_counts();
 };
@@ -101,6 +102,25 @@ void TextTest::upper_text_full_mapping()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(upper_text(input), expected);
+}
+
+// upper_text takes shortcuts for characters that stay one character; every BMP
+// character, alone and inside a text, must still come out as Qt's full mapping.
+void TextTest::upper_text_matches_qt_for_every_character()
+{
+    QString all;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString one(QChar(static_cast<char16_t>(c)));
+        QCOMPARE(upper_text(one), one.toUpper());
+        const QString inside = QStringLiteral("a") + one + QStringLiteral("\u00e9");
+        QCOMPARE(upper_text(inside), inside.toUpper());
+        all += one;
+    }
+    QCOMPARE(upper_text(all), all.toUpper());
+    const QString with_pair = QStringLiteral("ą\U00010428ß");
+    QCOMPARE(upper_text(with_pair), with_pair.toUpper());
 }
 
 void TextTest::code_point_count_counts_data()
