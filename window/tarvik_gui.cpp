@@ -35,6 +35,7 @@
 
 #include <cerrno>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -100,10 +101,6 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     return label;
 }
 
-void show_config_error(QWidget *parent, const std::invalid_argument &error)
-{
-    QMessageBox::critical(parent, QStringLiteral("Błąd konfiguracji"), QString::fromUtf8(error.what()));
-}
 
 [[noreturn]] void refuse_setting(const QString &message)
 {
@@ -359,15 +356,27 @@ MachineSetting TarvikGUI::get_config() const
     return setting;
 }
 
+namespace {
+
+// The checked setting, or no value once the error box has told the user why not.
+[[nodiscard]] std::optional<MachineSetting> checked_setting(const TarvikGUI &gui)
+{
+    try {
+        return gui.get_config();
+    } catch (const std::invalid_argument &error) {
+        QMessageBox::critical(gui.root, QStringLiteral("Błąd konfiguracji"), QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void TarvikGUI::encrypt_text()
 {
-    MachineSetting setting;
-    try {
-        setting = get_config();
-    } catch (const std::invalid_argument &error) {
-        show_config_error(root, error);
+    const std::optional<MachineSetting> checked = checked_setting(*this);
+    if (!checked)
         return;
-    }
+    const MachineSetting &setting = *checked;
     Tarvik machine(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
     set_area_text(text_out, result);
@@ -406,13 +415,10 @@ void TarvikGUI::make_daily_key()
 
 void TarvikGUI::export_key()
 {
-    MachineSetting setting;
-    try {
-        setting = get_config();
-    } catch (const std::invalid_argument &error) {
-        show_config_error(root, error);
+    const std::optional<MachineSetting> checked = checked_setting(*this);
+    if (!checked)
         return;
-    }
+    const MachineSetting &setting = *checked;
     // Dated when the button was pressed, not when the dialog is confirmed.
     const QString text = key_to_text(QDate::currentDate(), setting.rotor_order, setting.positions, setting.plugboard_str);
     const QString path = choose_key_file(root, QFileDialog::AcceptSave);

@@ -1,7 +1,7 @@
 // A launcher whose cipher program is missing or cannot be started, through the
 // real launcher window and a real press on its start label: it reports in its
 // status line and stays usable.
-#include "tests/faults/fault_files.h"
+#include "tests/file_bytes.h"
 
 #include "launcher/launcher.h"
 

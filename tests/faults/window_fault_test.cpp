@@ -1,7 +1,7 @@
 // Failures a user meets with key files, through the real cipher window, its real
 // file dialogs and message boxes: each must end in its own box, damage no file and
 // leave the window working.
-#include "tests/faults/fault_files.h"
+#include "tests/file_bytes.h"
 #include "tests/window/modal_answerer.h"
 
 #include "engine/tarvik.h"

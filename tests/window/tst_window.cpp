@@ -1,4 +1,5 @@
 #include "modal_answerer.h"
+#include "tests/file_bytes.h"
 
 #include "engine/tarvik.h"
 #include "engine/text.h"
@@ -63,18 +64,6 @@ void set_fields(TarvikGUI &gui, const QStringList &values)
 QString document_text(const QPlainTextEdit *area)
 {
     return area->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-}
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The key file that the export writes for a checked setting, with the platform's line ends.

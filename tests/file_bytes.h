@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QString>
 
-// Whole-file helpers for the fault tests, kept apart from the code under test.
+// Whole-file helpers for the tests, kept apart from the code under test.
 
 [[nodiscard]] inline QByteArray read_bytes(const QString &path)
 {
