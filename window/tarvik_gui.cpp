@@ -5,14 +5,11 @@
 #include "engine/text.h"
 #include "keys/daily_key.h"
 #include "keys/key_text.h"
+#include "window/key_file.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,8 +20,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -33,7 +28,6 @@
 #include <QWidget>
 #include <QtMath>
 
-#include <cerrno>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -137,82 +131,6 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
         return {};
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.constFirst();
-}
-
-// The byte offset at which valid UTF-8 ends, given the bytes and what a replacing
-// decoder made of them: every character before the first invalid sequence came
-// from a valid one, so its encoded length tells how far the bytes were good.
-[[nodiscard]] qsizetype first_invalid_utf8_offset(QByteArrayView bytes, const QString &decoded)
-{
-    static constexpr QByteArrayView ENCODED_REPLACEMENT("\xEF\xBF\xBD");
-    qsizetype offset = 0;
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const char16_t c = decoded.at(i).unicode();
-        if (c == QChar::ReplacementCharacter) {
-            if (!bytes.sliced(offset).startsWith(ENCODED_REPLACEMENT))
-                return offset;
-            offset += ENCODED_REPLACEMENT.size();
-        } else if (QChar::isHighSurrogate(c)) {
-            offset += 4;
-            ++i;
-        } else {
-            offset += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        }
-    }
-    return offset;
-}
-
-// QSaveFile gives no reason when it cannot move its temporary file into place (a
-// name too long for the folder, for instance); the system's reason is then in errno.
-[[nodiscard]] QString save_error_text(const QSaveFile &file, int commit_errno)
-{
-    const bool no_reason = file.error() == QFileDevice::RenameError || file.error() == QFileDevice::UnspecifiedError;
-    if (no_reason && commit_errno != 0)
-        return qt_error_string(commit_errno);
-    return file.errorString();
-}
-
-struct KeyFileContent
-{
-    bool ok = false;
-    QString text;  // the decoded file when ok
-    QString error; // the description of the failure otherwise
-};
-
-[[nodiscard]] KeyFileContent failed_read(const QString &error)
-{
-    return {false, {}, error};
-}
-
-// Reads a whole key file as strict UTF-8. Anything but a regular file is refused
-// before it is opened: a pipe would block the window and a device could fill memory.
-[[nodiscard]] KeyFileContent read_key_file(const QString &path)
-{
-    const QString not_regular = QStringLiteral("Wybrana ścieżka nie jest zwykłym plikiem: %1").arg(path);
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return failed_read(not_regular);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed_read(file.errorString());
-    if (file.isSequential())
-        return failed_read(not_regular);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed_read(file.errorString());
-    file.close();
-
-    // Stateless, so that a sequence cut off at the end is an error too; a byte-order
-    // mark stays in the text.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return failed_read(
-            QStringLiteral("Plik nie jest poprawnym tekstem UTF-8: pierwszy błędny bajt na pozycji %1 (licząc od 0).")
-                .arg(first_invalid_utf8_offset(bytes, text)));
-    }
-    return {true, text, {}};
 }
 
 } // namespace
@@ -425,16 +343,9 @@ void TarvikGUI::export_key()
     if (path.isEmpty())
         return;
 
-    // The key file is replaced whole on commit, or stays as it was; Text mode
-    // writes the platform's line ends.
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    errno = 0;
-    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size()
-        && file.commit();
-    const int commit_errno = errno;
-    if (!saved) {
-        QMessageBox::critical(root, QStringLiteral("Błąd zapisu"), save_error_text(file, commit_errno));
+    const KeyFileSave saved = write_key_file(path, text);
+    if (!saved.ok) {
+        QMessageBox::critical(root, QStringLiteral("Błąd zapisu"), saved.error);
         return;
     }
     QMessageBox::information(root, QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
