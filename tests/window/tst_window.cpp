@@ -23,10 +23,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace {
 
 const QString CONFIG_ERROR = QStringLiteral("Błąd konfiguracji");
@@ -35,8 +31,6 @@ const QString BAD_POSITIONS = QStringLiteral("Pozycje muszą być w formacie: A 
 const QString BAD_PLUGBOARD = QStringLiteral("Plugboard może łączyć litery A–Z tylko z innymi literami A–Z.");
 const QString KEY_ERROR = QStringLiteral("Błąd klucza");
 const QString KEY_UNREADABLE = QStringLiteral("Nie udało się odczytać klucza.");
-const QString READ_ERROR = QStringLiteral("Błąd odczytu");
-const QString WRITE_ERROR = QStringLiteral("Błąd zapisu");
 
 #ifdef Q_OS_WIN
 const QByteArray LINE_END = "\r\n";
@@ -149,14 +143,9 @@ private slots:
     void export_then_import();
     void import_key_files_data();
     void import_key_files();
-    void import_refuses_what_is_not_a_regular_file_data();
-    void import_refuses_what_is_not_a_regular_file();
-    void import_reads_a_large_file();
     void cancelled_dialogs_do_nothing_data();
     void cancelled_dialogs_do_nothing();
     void typed_name_gets_txt_extension();
-    void failed_save_data();
-    void failed_save();
     void replacing_a_file_asks_first();
     void key_window_keeps_its_text_through_export_and_import();
     void closing_cipher_window_ends_program();
@@ -627,7 +616,7 @@ void TestWindow::import_key_files_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("after");       // the fields after the import; empty when refused
     QTest::addColumn<QString>("refusal_title");   // the refusing box, if any
-    QTest::addColumn<QString>("refusal_text");    // its text, or a part of it for read errors
+    QTest::addColumn<QString>("refusal_text");    // its text
     QTest::addColumn<QString>("encrypt_message"); // what a following encrypt shows, if anything
 
     const QByteArray key = "DATA: 2024-01-02\nROTORy: V IV III\nPOZYCJE: K E Y\nPLUGBOARD: QA ZX\n";
@@ -635,7 +624,6 @@ void TestWindow::import_key_files_data()
     QTest::addRow("LF") << key << key_fields << "" << "" << "";
     QTest::addRow("CR LF") << QByteArray(key).replace("\n", "\r\n") << key_fields << "" << "" << "";
     QTest::addRow("CR") << QByteArray(key).replace("\n", "\r") << key_fields << "" << "" << "";
-    QTest::addRow("byte-order mark before the date") << "\xEF\xBB\xBF" + key << key_fields << "" << "" << "";
     QTest::addRow("no plugboard line") << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\n")
                                        << QStringList{"I", "II", "III", "A B C", ""} << "" << "" << "";
     QTest::addRow("lower-case rotor names") << QByteArray("rotory: i ii iii\npozycje: a b c\n")
@@ -665,15 +653,6 @@ void TestWindow::import_key_files_data()
     QTest::addRow("two rotor names") << QByteArray("ROTORy: I II\nPOZYCJE: A B C\n") << refused << KEY_ERROR
                                      << KEY_UNREADABLE << "";
     QTest::addRow("empty file") << QByteArray() << refused << KEY_ERROR << KEY_UNREADABLE << "";
-    // "ROTORy: I II\n" is 13 bytes, so the bad byte stands at offset 13.
-    QTest::addRow("invalid byte") << QByteArray("ROTORy: I II\n\xFFPOZYCJE: A B C\n") << refused << READ_ERROR
-                                  << "UTF-8: pierwszy błędny bajt na pozycji 13 " << "";
-    QTest::addRow("invalid byte after Polish letters")
-        << QByteArray("# zażółć\nROTORy: \xC0\xAF\n") << refused << READ_ERROR << "na pozycji 21 " << "";
-    QTest::addRow("sequence cut off at the end") << key + "\xC5" << refused << READ_ERROR
-                                                 << QStringLiteral("na pozycji %1 ").arg(key.size()) << "";
-    QTest::addRow("encoded surrogate") << QByteArray("ROTORy: I II III\xED\xA0\x80\n") << refused << READ_ERROR
-                                       << "na pozycji 16 " << "";
 }
 
 void TestWindow::import_key_files()
@@ -693,8 +672,7 @@ void TestWindow::import_key_files()
     {
         const ModalStep box = refusal_title.isEmpty()
             ? ::message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany."))
-            : refusal_title == READ_ERROR ? message_containing(refusal_title, refusal_text)
-                                          : ::message(refusal_title, refusal_text);
+            : ::message(refusal_title, refusal_text);
         ModalAnswerer answers{choose_file(path), box};
         gui.btn_import->click();
         QCOMPARE(answers.problems(), QStringList());
@@ -712,54 +690,6 @@ void TestWindow::import_key_files()
         gui.btn_encrypt->click();
         QCOMPARE(answers.problems(), QStringList());
     }
-}
-
-void TestWindow::import_refuses_what_is_not_a_regular_file_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addRow("folder") << "folder";
-#ifdef Q_OS_UNIX
-    QTest::addRow("named pipe") << "fifo";
-    QTest::addRow("endless device") << "/dev/zero";
-#endif
-}
-
-void TestWindow::import_refuses_what_is_not_a_regular_file()
-{
-    QFETCH(QString, kind);
-    QTemporaryDir dir;
-    const QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
-    if (kind == u"folder") {
-        QVERIFY(QDir(dir.path()).mkdir(kind));
-        QVERIFY(write_bytes(dir.filePath(QStringLiteral("folder/klucz.txt")), "ROTORy: I II III\nPOZYCJE: A B C\n"));
-    }
-#ifdef Q_OS_UNIX
-    if (kind == u"fifo")
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-#endif
-    QWidget root;
-    TarvikGUI gui(&root);
-    const QStringList before = fields(gui);
-    ModalAnswerer answers{force_file(path), message_containing(READ_ERROR, QStringLiteral("nie jest zwykłym plikiem"))};
-    gui.btn_import->click();
-    QCOMPARE(answers.problems(), QStringList());
-    QCOMPARE(fields(gui), before);
-}
-
-void TestWindow::import_reads_a_large_file()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("duży.txt"));
-    QByteArray bytes = "DATA: 2024-01-02\n";
-    bytes += "# " + QByteArray(30 * 1000 * 1000, 'x') + "\n";
-    bytes += "ROTORy: III II I\nPOZYCJE: Z Y X\nPLUGBOARD: AB\n";
-    QVERIFY(write_bytes(path, bytes));
-    QWidget root;
-    TarvikGUI gui(&root);
-    ModalAnswerer answers{choose_file(path), ::message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany."))};
-    gui.btn_import->click();
-    QCOMPARE(answers.problems(), QStringList());
-    QCOMPARE(fields(gui), (QStringList{"III", "II", "I", "Z Y X", "AB"}));
 }
 
 void TestWindow::cancelled_dialogs_do_nothing_data()
@@ -800,35 +730,6 @@ void TestWindow::typed_name_gets_txt_extension()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"klucz.txt"});
     QCOMPARE(read_bytes(dir.filePath(QStringLiteral("klucz.txt"))),
              key_file_bytes({"I", "II", "III"}, {"A", "A", "A"}, QString()));
-}
-
-void TestWindow::failed_save_data()
-{
-    QTest::addColumn<QString>("path");
-    // Under /proc/sys, whose listing the dialog can read without blocking (listing
-    // /proc itself as root would read /proc/kmsg, which blocks).
-    QTest::addRow("missing folder under /proc/sys") << "/proc/sys/tarvik-test/key.txt";
-    QTest::addRow("file in /proc/sys") << "/proc/sys/tarvik-key.txt";
-    QTest::addRow("missing folder") << "missing/key.txt";
-}
-
-void TestWindow::failed_save()
-{
-    QFETCH(QString, path);
-    QTemporaryDir dir;
-    if (!path.startsWith(u'/'))
-        path = dir.filePath(path);
-    const QString existing = dir.filePath(QStringLiteral("stary.txt"));
-    const QByteArray old_key = "DATA: 2020-02-02\nROTORy: I I I\nPOZYCJE: A A A\nPLUGBOARD: \n";
-    QVERIFY(write_bytes(existing, old_key));
-    QWidget root;
-    TarvikGUI gui(&root);
-    ModalAnswerer answers{choose_file(path), message_containing(WRITE_ERROR, QString())};
-    gui.btn_export->click();
-    QCOMPARE(answers.problems(), QStringList());
-    QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(read_bytes(existing), old_key);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.txt"});
 }
 
 void TestWindow::replacing_a_file_asks_first()

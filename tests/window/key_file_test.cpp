@@ -1,0 +1,526 @@
+// Reading and writing key files, byte for byte and path by path, without any window:
+// what goes in, whether it comes through, and the message the user would see.
+#include "tests/file_bytes.h"
+#include "tests/small_disk.h"
+
+#include "window/key_file.h"
+
+#include <QByteArrayView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QByteArray KEY = "DATA: 2024-03-04\nROTORy: IV V II\nPOZYCJE: Q R S\nPLUGBOARD: AZ BY\n";
+const QByteArray OLD_KEY = "DATA: 2020-02-02\nROTORy: I I I\nPOZYCJE: A A A\nPLUGBOARD: \n";
+const QString NEW_KEY = QStringLiteral("DATA: 2024-05-06\nROTORy: V IV III\nPOZYCJE: K E Y\nPLUGBOARD: ŻÓ\n");
+
+QString errno_text(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString not_utf8(qsizetype offset)
+{
+    return QStringLiteral("Plik nie jest poprawnym tekstem UTF-8: pierwszy błędny bajt na pozycji %1 (licząc od 0).")
+        .arg(offset);
+}
+
+QString not_regular(const QString &path)
+{
+    return QStringLiteral("Wybrana ścieżka nie jest zwykłym plikiem: %1").arg(path);
+}
+
+// The bytes of a written key text: UTF-8 with the platform's line ends.
+QByteArray on_disk(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+#ifdef Q_OS_WIN
+    bytes.replace("\n", "\r\n");
+#endif
+    return bytes;
+}
+
+// Everything in a folder, hidden entries too, so that a temporary file shows.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray seeded_random_bytes(qsizetype size)
+{
+    QRandomGenerator random(20240304);
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
+// Where valid UTF-8 ends, found without the reader's decoder: the length of the
+// longest prefix that is valid UTF-8 on its own. A character takes at most four
+// bytes, so no longer prefix can be valid once four in a row are not.
+qsizetype longest_valid_utf8_prefix(QByteArrayView bytes)
+{
+    qsizetype valid = 0;
+    for (qsizetype size = 1; size <= bytes.size() && size - valid <= 4; ++size) {
+        if (bytes.first(size).isValidUtf8())
+            valid = size;
+    }
+    return valid;
+}
+
+#ifdef Q_OS_UNIX
+// Opens the writing end of a named pipe if a reader is still stuck on it after a
+// while, so that a reader that blocks on the pipe fails the test instead of hanging it.
+class PipeWatchdog
+{
+public:
+    explicit PipeWatchdog(const QString &path)
+        : path(QFile::encodeName(path))
+        , thread([this] { watch(); })
+    {
+    }
+    ~PipeWatchdog() { stop(); }
+    PipeWatchdog(const PipeWatchdog &) = delete;
+    PipeWatchdog &operator=(const PipeWatchdog &) = delete;
+
+    // True when the watchdog had to unblock a reader.
+    bool stop()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        woken.notify_one();
+        if (thread.joinable())
+            thread.join();
+        return intervened;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(mutex);
+        if (woken.wait_for(lock, std::chrono::seconds(20), [this] { return done; }))
+            return;
+        // Non-blocking: succeeds only while a reader has the pipe open or waits for it.
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            intervened = true;
+            ::close(fd);
+        }
+    }
+
+    QByteArray path;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool done = false;
+    bool intervened = false;
+    std::thread thread;
+};
+
+// A soft limit on the size of the files that this process writes, for as long as
+// it lives; going past it fails with EFBIG instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool ok = false;
+
+private:
+    rlimit saved {};
+    void (*old_handler)(int) = nullptr;
+};
+
+// The process's file mode mask, set for as long as this lives.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask)
+        : saved(umask(mask))
+    {
+    }
+    ~Umask() { umask(saved); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t saved;
+};
+
+mode_t file_mode(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+#endif
+
+} // namespace
+
+class KeyFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_contents_data();
+    void read_contents();
+    void read_paths_data();
+    void read_paths();
+    void write_fails_data();
+    void write_fails();
+    void write_on_a_full_or_limited_disk_data();
+    void write_on_a_full_or_limited_disk();
+    void write_modes_data();
+    void write_modes();
+};
+
+void KeyFileTest::read_contents_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // what is read; null when the file is refused
+    QTest::addColumn<QString>("error"); // why the file is refused
+
+    const QString key = QString::fromUtf8(KEY);
+    QTest::addRow("byte-order mark before the date line") << "\xEF\xBB\xBF" + KEY << u'\uFEFF' + key << QString();
+    QTest::addRow("byte-order mark before a rotor line") << "\xEF\xBB\xBF" + KEY.sliced(KEY.indexOf("ROTORy"))
+                                                         << u'\uFEFF' + key.sliced(key.indexOf(u"ROTORy")) << QString();
+    QTest::addRow("NUL bytes in a line of its own")
+        << QByteArray("\0\0\0\n", 4) + KEY << QString(3, QChar(u'\0')) + u'\n' + key << QString();
+
+    // Each invalid sequence at the start, in the middle (inside the positions line)
+    // and at the very end of an otherwise good key file.
+    const qsizetype middle = KEY.indexOf("Q R S");
+    const struct
+    {
+        const char *name;
+        QByteArray bad;
+    } invalid[] = {
+        { "byte 0xFF", "\xFF" },
+        { "byte 0xFE", "\xFE" },
+        { "lone continuation byte", "\x80" },
+        { "lead byte without continuation", "\xC5Q" },
+        { "overlong two-byte slash", "\xC0\xAF" },
+        { "overlong two-byte NUL", "\xC0\x80" },
+        { "overlong three-byte slash", "\xE0\x80\xAF" },
+        { "overlong four-byte slash", "\xF0\x80\x80\xAF" },
+        { "high surrogate", "\xED\xA0\x80" },
+        { "low surrogate", "\xED\xBF\xBF" },
+        { "surrogate pair encoded one by one", "\xED\xA0\xBD\xED\xB8\x80" },
+        { "beyond U+10FFFF", "\xF4\x90\x80\x80" },
+    };
+    for (const auto &row : invalid) {
+        QTest::addRow("%s at the start", row.name) << row.bad + KEY << QString() << not_utf8(0);
+        QTest::addRow("%s in the middle", row.name)
+            << QByteArray(KEY).insert(middle, row.bad) << QString() << not_utf8(middle);
+        QTest::addRow("%s at the end", row.name) << KEY + row.bad << QString() << not_utf8(KEY.size());
+    }
+    QTest::addRow("two-byte sequence cut off at the end") << KEY + "\xC5" << QString() << not_utf8(KEY.size());
+    QTest::addRow("three-byte sequence cut off at the end") << KEY + "\xE2\x82" << QString() << not_utf8(KEY.size());
+    QTest::addRow("four-byte sequence cut off at the end") << KEY + "\xF0\x9F\x98" << QString() << not_utf8(KEY.size());
+    QTest::addRow("encoded surrogate inside the rotor line")
+        << QByteArray("ROTORy: I II III\xED\xA0\x80\n") << QString() << not_utf8(16);
+
+    // Valid multi-byte characters before the bad byte: the offset counts bytes, not characters.
+    const QByteArray wide = "# zażółć \xF0\x9F\x94\x91 \xEF\xBF\xBD\n";
+    QTest::addRow("bad byte after Polish letters, a four-byte character and U+FFFD")
+        << wide + "\xFF" + KEY << QString() << not_utf8(wide.size());
+    // "# zażółć\n" is 13 bytes, "ROTORy: " 8 more.
+    QTest::addRow("overlong slash after Polish letters")
+        << QByteArray("# zażółć\nROTORy: \xC0\xAF\n") << QString() << not_utf8(21);
+
+    const QByteArray binary = seeded_random_bytes(64 * 1024);
+    QTest::addRow("random bytes") << binary << QString() << not_utf8(longest_valid_utf8_prefix(binary));
+
+    // No size limit applies.
+    QByteArray large;
+    const QByteArray padding = "# wiersz wypełnienia, który czytnik pomija\n";
+    large.reserve(31 * 1000 * 1000);
+    while (large.size() < 30 * 1000 * 1000)
+        large += padding;
+    large += KEY;
+    QTest::addRow("file of 30 MB") << large << QString::fromUtf8(large) << QString();
+}
+
+void KeyFileTest::read_contents()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    QVERIFY(write_bytes(path, bytes));
+    const KeyFileContent content = read_key_file(path);
+    QCOMPARE(content.error, error);
+    QCOMPARE(content.ok, !text.isNull());
+    // Compared by size first: a failing comparison of 30 MB would print them whole.
+    QCOMPARE(content.text.size(), text.size());
+    QVERIFY(content.text == text);
+    QCOMPARE(read_bytes(path), bytes);
+}
+
+// How a path that the user chose reads.
+enum class ReadEnd { key, not_regular, system_error };
+
+void KeyFileTest::read_paths_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ReadEnd>("end");
+    QTest::addColumn<int>("error_number"); // for a system error: errno
+
+    QTest::addRow("missing file") << "missing" << ReadEnd::system_error << ENOENT;
+    QTest::addRow("folder holding a key file") << "folder" << ReadEnd::not_regular << 0;
+#ifdef Q_OS_UNIX
+    QTest::addRow("/dev/zero") << "/dev/zero" << ReadEnd::not_regular << 0;
+    QTest::addRow("/dev/urandom") << "/dev/urandom" << ReadEnd::not_regular << 0;
+    QTest::addRow("/dev/null") << "/dev/null" << ReadEnd::not_regular << 0;
+    QTest::addRow("dangling link") << "dangling" << ReadEnd::system_error << ENOENT;
+    QTest::addRow("link to itself") << "loop" << ReadEnd::system_error << ELOOP;
+    QTest::addRow("link to /dev/zero") << "zero_link" << ReadEnd::not_regular << 0;
+    QTest::addRow("link to a key file") << "key_link" << ReadEnd::key << 0;
+    // Opening a pipe for reading would wait for a writer for ever.
+    QTest::addRow("named pipe") << "fifo" << ReadEnd::not_regular << 0;
+    QTest::addRow("link to a named pipe") << "fifo_link" << ReadEnd::not_regular << 0;
+#endif
+}
+
+void KeyFileTest::read_paths()
+{
+    QFETCH(QString, kind);
+    QFETCH(ReadEnd, end);
+    QFETCH(int, error_number);
+    QTemporaryDir dir;
+    const QString key_file = dir.filePath(QStringLiteral("klucz.txt"));
+    QVERIFY(write_bytes(key_file, KEY));
+    QString path = dir.filePath(QStringLiteral("wybrany"));
+    if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wybrany")));
+        QVERIFY(write_bytes(dir.filePath(QStringLiteral("wybrany/klucz.txt")), KEY));
+    } else if (kind.startsWith(u'/')) {
+        path = kind;
+    }
+#ifdef Q_OS_UNIX
+    const QString fifo = dir.filePath(QStringLiteral("kolejka"));
+    if (kind.startsWith(u"fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (kind == u"fifo")
+        path = fifo;
+    const QString link_target = kind == u"dangling" ? dir.filePath(QStringLiteral("nie_ma"))
+        : kind == u"loop"                           ? path
+        : kind == u"zero_link"                      ? QStringLiteral("/dev/zero")
+        : kind == u"key_link"                       ? key_file
+        : kind == u"fifo_link"                      ? fifo
+                                                    : QString();
+    if (!link_target.isEmpty())
+        QVERIFY(QFile::link(link_target, path));
+    PipeWatchdog watchdog(fifo);
+#endif
+
+    const KeyFileContent content = read_key_file(path);
+#ifdef Q_OS_UNIX
+    QVERIFY2(!watchdog.stop(), "the reader blocked on the named pipe");
+#endif
+    QCOMPARE(content.ok, end == ReadEnd::key);
+    QCOMPARE(content.text, end == ReadEnd::key ? QString::fromUtf8(KEY) : QString());
+    QCOMPARE(content.error,
+        end == ReadEnd::not_regular        ? not_regular(path)
+            : end == ReadEnd::system_error ? errno_text(error_number)
+                                           : QString());
+    QCOMPARE(read_bytes(key_file), KEY);
+}
+
+void KeyFileTest::write_fails_data()
+{
+    QTest::addColumn<QString>("target"); // relative names lie in the test's own folder
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("exists"); // the target exists and must stay as it was
+
+    QTest::addRow("missing folder") << "brak/klucz.txt" << errno_text(ENOENT) << false;
+    QTest::addRow("folder as the name") << "folder" << QStringLiteral("Filename refers to a directory") << true;
+#ifdef Q_OS_LINUX
+    // Folders under /proc take no new file, not even from root.
+    QTest::addRow("missing folder under /proc/sys") << "/proc/sys/tarvik-brak/klucz.txt" << errno_text(ENOENT) << false;
+    QTest::addRow("new file in /proc/sys") << "/proc/sys/tarvik-klucz.txt" << errno_text(EACCES) << false;
+    QTest::addRow("new file in /proc/self") << "/proc/self/tarvik-klucz.txt" << errno_text(EPERM) << false;
+    // A harmless file of this process: its folder takes no new file.
+    QTest::addRow("existing file in /proc/self") << "/proc/self/comm" << errno_text(EPERM) << true;
+    // The name fits, the temporary file written beside it does not.
+    QTest::addRow("existing file with a name of 254 bytes")
+        << QString(250, u'k') + QStringLiteral(".txt") << errno_text(ENAMETOOLONG) << true;
+#endif
+}
+
+void KeyFileTest::write_fails()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString old_key_file = dir.filePath(QStringLiteral("stary.txt"));
+    QVERIFY(write_bytes(old_key_file, OLD_KEY));
+    const bool folder = target == u"folder";
+    const QString path = target.startsWith(u'/') ? target : dir.filePath(target);
+    if (folder) {
+        QVERIFY(QDir(dir.path()).mkdir(target));
+        QVERIFY(write_bytes(dir.filePath(QStringLiteral("folder/inny.txt")), OLD_KEY));
+    } else if (exists && !target.startsWith(u'/')) {
+        QVERIFY(write_bytes(path, OLD_KEY));
+    }
+    const QByteArray target_before = folder ? QByteArray() : read_bytes(path);
+    const QStringList entries_before = entries(dir.path());
+
+    const KeyFileSave saved = write_key_file(path, NEW_KEY);
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.error, error);
+
+    QCOMPARE(read_bytes(old_key_file), OLD_KEY);
+    if (folder) {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(read_bytes(dir.filePath(QStringLiteral("folder/inny.txt"))), OLD_KEY);
+    } else if (exists) {
+        QCOMPARE(read_bytes(path), target_before);
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+    QCOMPARE(entries(dir.path()), entries_before);
+}
+
+void KeyFileTest::write_on_a_full_or_limited_disk_data()
+{
+    QTest::addColumn<bool>("full_disk"); // else a file size limit below the key text's size
+    QTest::addColumn<bool>("exists"); // a key file of that name is there to be replaced
+#ifdef Q_OS_LINUX
+    QTest::addRow("full disk, key file replaced") << true << true;
+    QTest::addRow("full disk, new key file") << true << false;
+#endif
+#ifdef Q_OS_UNIX
+    QTest::addRow("file size limit, key file replaced") << false << true;
+    QTest::addRow("file size limit, new key file") << false << false;
+#endif
+}
+
+void KeyFileTest::write_on_a_full_or_limited_disk()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, full_disk);
+    QFETCH(bool, exists);
+    std::optional<SmallDisk> disk;
+    std::optional<QTemporaryDir> plain;
+    if (full_disk) {
+        disk.emplace(64 * 1024);
+        if (!disk->error.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no full disk for this test: ") + disk->error));
+    } else {
+        plain.emplace();
+    }
+    const QString folder = full_disk ? disk->path() : plain->path();
+    const QString path = folder + QStringLiteral("/klucz.txt");
+    if (exists)
+        QVERIFY(write_bytes(path, OLD_KEY));
+    if (full_disk) {
+        const QString filled = disk->fill();
+        QVERIFY2(filled.isEmpty(), qPrintable(filled));
+    }
+    const QStringList entries_before = entries(folder);
+
+    KeyFileSave saved;
+    {
+        // Far below the key text's size, so that a part of it is written first.
+        std::optional<FileSizeLimit> limit;
+        if (!full_disk)
+            QVERIFY(limit.emplace(16).ok);
+        saved = write_key_file(path, NEW_KEY);
+    }
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.error, errno_text(full_disk ? ENOSPC : EFBIG));
+    if (exists)
+        QCOMPARE(read_bytes(path), OLD_KEY);
+    else
+        QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(entries(folder), entries_before);
+#endif
+}
+
+void KeyFileTest::write_modes_data()
+{
+    QTest::addColumn<int>("mode_before"); // the mode of the file replaced; -1 for a new file
+    QTest::addColumn<int>("mode_after");
+#ifdef Q_OS_UNIX
+    // A key file is a secret: a new one is for its owner's eyes only.
+    QTest::addRow("new key file") << -1 << 0600;
+    QTest::addRow("key file of mode 0640 replaced") << 0640 << 0640;
+    QTest::addRow("key file of mode 0666 replaced") << 0666 << 0666;
+#endif
+}
+
+void KeyFileTest::write_modes()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, mode_before);
+    QFETCH(int, mode_after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    // What most systems set; a new file would then be readable by all.
+    const Umask mask(022);
+    if (mode_before >= 0) {
+        QVERIFY(write_bytes(path, OLD_KEY));
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode_before)), 0);
+    }
+    const KeyFileSave saved = write_key_file(path, NEW_KEY);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(saved.error, QString());
+    QCOMPARE(read_bytes(path), on_disk(NEW_KEY));
+    QCOMPARE(QString::number(file_mode(path), 8), QString::number(mode_after, 8));
+    QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("klucz.txt") });
+#endif
+}
+
+int main(int argc, char *argv[])
+{
+    // Before any thread starts: the full disks of these tests are seen by no other process.
+    const QString isolated = isolate_mounts();
+    QCoreApplication app(argc, argv);
+    if (!isolated.isEmpty())
+        qInfo("Mounts are not isolated: %s", qPrintable(isolated));
+    KeyFileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "key_file_test.moc"
