@@ -9,6 +9,13 @@
 
 #include <cerrno>
 
+#if defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
+#elif defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The byte offset at which valid UTF-8 ends, given the bytes and what a replacing
@@ -49,6 +56,38 @@ namespace {
     return file.errorString();
 }
 
+// A write that the system stopped part way (at a file size limit) leaves QSaveFile
+// without a reason; the system's reason is then in errno, as it is for a full disk.
+[[nodiscard]] QString write_error_text(const QSaveFile &file, int write_errno)
+{
+    return write_errno != 0 ? qt_error_string(write_errno) : file.errorString();
+}
+
+// Gives a save up after a failed step: the temporary file goes when `file` does,
+// and the file at its name stays as it was.
+[[nodiscard]] KeyFileSave abandoned(QSaveFile &file, const QString &reason)
+{
+    file.cancelWriting();
+    return { false, reason };
+}
+
+// Hands what the system still holds of the file to the disk, where some errors (a
+// failing disk, a full remote file system) surface only then. The system's reason
+// for a failure, or the empty text.
+[[nodiscard]] QString sync_error(const QSaveFile &file)
+{
+#if defined(Q_OS_WIN)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
+        return qt_error_string(static_cast<int>(GetLastError()));
+#elif defined(Q_OS_UNIX)
+    // EINVAL: the file takes no sync at all, and its bytes went out with the flush.
+    if (fsync(file.handle()) != 0 && errno != EINVAL)
+        return qt_error_string(errno);
+#endif
+    return {};
+}
+
 } // namespace
 
 // Anything but a regular file is refused before it is opened: a pipe would block
@@ -86,13 +125,28 @@ KeyFileContent read_key_file(const QString &path)
 // the platform's line ends.
 KeyFileSave write_key_file(const QString &path, const QString &text)
 {
+    // An existing file keeps its mode: QSaveFile gives it to the file that replaces it.
+    const bool replacing = QFileInfo::exists(path);
     QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return { false, save_error_text(file, errno) };
+    // A key is a secret: a new key file is for its owner alone, before it holds the key.
+    if (!replacing && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return abandoned(file, file.errorString());
+
+    // QSaveFile::commit() overlooks a write that fails in its own final flush (a full
+    // disk, a file size limit) and then puts the empty or cut file in place of the
+    // key file: every byte must be out, and on the disk, before the commit.
     const QByteArray bytes = text.toUtf8();
     errno = 0;
-    const bool saved
-        = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size() && file.commit();
-    const int commit_errno = errno;
-    if (!saved)
-        return { false, save_error_text(file, commit_errno) };
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
+        return abandoned(file, write_error_text(file, errno));
+    const QString unsynced = sync_error(file);
+    if (!unsynced.isEmpty())
+        return abandoned(file, unsynced);
+    errno = 0;
+    if (!file.commit())
+        return { false, save_error_text(file, errno) };
     return { true, {} };
 }
