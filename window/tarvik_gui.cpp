@@ -338,7 +338,8 @@ void TarvikGUI::export_key()
         return;
     const MachineSetting &setting = *checked;
     // Dated when the button was pressed, not when the dialog is confirmed.
-    const QString text = key_to_text(QDate::currentDate(), setting.rotor_order, setting.positions, setting.plugboard_str);
+    const QString text
+        = key_to_text(QDate::currentDate(), setting.rotor_order, setting.positions, setting.plugboard_str);
     const QString path = choose_key_file(root, QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
