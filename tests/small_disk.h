@@ -7,9 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #ifdef Q_OS_LINUX
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -19,12 +20,11 @@
 
 // A file system of a few kilobytes for the tests that need a full disk.
 
-#ifdef Q_OS_LINUX
-[[nodiscard]] inline QString system_reason(int error)
+// The system's description of an errno value, as the code under test passes it on.
+[[nodiscard]] inline QString errno_text(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-#endif
 
 // Moves this process into a mount namespace of its own, so that what it mounts is
 // seen by no other process and goes away with it, also when it crashes. A process
@@ -38,7 +38,7 @@
         const QByteArray uid = QByteArray::number(geteuid());
         const QByteArray gid = QByteArray::number(getegid());
         if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return system_reason(errno);
+            return errno_text(errno);
         if (!write_bytes(QStringLiteral("/proc/self/setgroups"), "deny")
             || !write_bytes(QStringLiteral("/proc/self/uid_map"), "0 " + uid + " 1")
             || !write_bytes(QStringLiteral("/proc/self/gid_map"), "0 " + gid + " 1"))
@@ -46,7 +46,7 @@
     }
     // Mounts below / would otherwise show in the namespace that this one came from.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return system_reason(errno);
+        return errno_text(errno);
     return {};
 #else
     return QStringLiteral("no mount namespaces on this system");
@@ -68,7 +68,7 @@ struct SmallDisk
         else if (mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                      options.constData())
             != 0)
-            error = QStringLiteral("cannot mount a tmpfs: ") + system_reason(errno);
+            error = QStringLiteral("cannot mount a tmpfs: ") + errno_text(errno);
 #else
         Q_UNUSED(size);
         error = QStringLiteral("no tmpfs on this system");
@@ -97,7 +97,7 @@ struct SmallDisk
         const QByteArray name = QFile::encodeName(folder.filePath(QStringLiteral("wypełnienie")));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0)
-            return system_reason(errno);
+            return errno_text(errno);
         // Whole pages first, then single bytes for whatever the last page has left.
         const QByteArray chunk(4096, 'x');
         int failure = 0;
@@ -106,7 +106,7 @@ struct SmallDisk
             failure = errno;
         }
         ::close(fd);
-        return failure == ENOSPC ? QString() : system_reason(failure);
+        return failure == ENOSPC ? QString() : errno_text(failure);
 #else
         return error;
 #endif

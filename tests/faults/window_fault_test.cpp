@@ -20,7 +20,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -36,11 +35,6 @@ const QStringList START_FIELDS { "III", "I", "V", "B C D", "MN" };
 
 // How an import ends.
 enum class Outcome { imported, key_refused, read_refused };
-
-QString errno_text(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Every expected box and dialog came, and nothing else.
 void check_answers(const ModalAnswerer &answers)
