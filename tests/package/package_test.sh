@@ -50,9 +50,9 @@ wanted_version() {
     [ -n "$entry" ] || return 0
     if [[ $entry =~ \(\>=\ *([^\)]+)\) ]]; then echo "${BASH_REMATCH[1]}"; else echo any; fi
 }
-# The Qt libraries as dpkg-shlibdeps writes them, with the version built against, and
-# what the programs load at run time: the platform plugins, Qt's translations and
-# the symbol font.
+# The Qt libraries as dpkg-shlibdeps writes them, each with the least version that
+# the programs' symbols need, and what the programs load at run time: the platform
+# plugins, Qt's translations and the symbol font.
 for library in libqt6core6 libqt6gui6 libqt6widgets6; do
     have=$(wanted_version "$library")
     [ -n "$have" ] && [ "$have" != any ] || fail "Depends lacks $library with a version: $depends"
