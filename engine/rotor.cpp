@@ -31,7 +31,7 @@ namespace {
 
 [[nodiscard]] QChar letter_at(int i)
 {
-    return QChar(u'A' + ((i % 26) + 26) % 26);
+    return QChar(u'A' + mod26(i));
 }
 
 } // namespace
@@ -60,7 +60,7 @@ bool Rotor::at_notch() const
 QChar Rotor::forward(QChar c) const
 {
     const int p = letter_index(position.front());
-    const QChar m = wiring.at((letter_index(c) + p) % 26);
+    const QChar m = wiring.at(mod26(letter_index(c) + p));
     return letter_at(letter_index(m) - p);
 }
 

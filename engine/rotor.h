@@ -6,6 +6,19 @@
 // The 26 capital letters A..Z; a letter's index is its place here.
 extern const QString ALPHABET;
 
+// True for the 26 characters of ALPHABET and nothing else: small letters and other
+// capitals such as Ą or Ż are not letters of the machine.
+[[nodiscard]] constexpr bool is_letter(char32_t c)
+{
+    return c >= U'A' && c <= U'Z';
+}
+
+// i reduced mod 26 to 0..25, also for a negative i.
+[[nodiscard]] constexpr int mod26(int i)
+{
+    return ((i % 26) + 26) % 26;
+}
+
 // Rotor name -> wiring and rotor name -> notch letter, for the names "I".."V";
 // iterating a table (keys(), values()) goes in that order.
 extern const QMap<QString, QString> ROTORS;

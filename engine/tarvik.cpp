@@ -12,11 +12,6 @@ namespace {
 
 constexpr int LETTERS = 26;
 
-[[nodiscard]] bool is_letter(char32_t c)
-{
-    return c >= U'A' && c <= U'Z';
-}
-
 [[nodiscard]] const QString &lookup(const QMap<QString, QString> &table, const QString &name)
 {
     const auto found = table.constFind(name);
@@ -31,11 +26,6 @@ constexpr int LETTERS = 26;
         throw std::out_of_range("three rotor names and three positions are needed");
     const QString &name = names.at(place);
     return Rotor(lookup(ROTORS, name), lookup(NOTCHES, name), positions.at(place));
-}
-
-[[nodiscard]] int mod26(int i)
-{
-    return ((i % LETTERS) + LETTERS) % LETTERS;
 }
 
 // The index of a one-letter text, or -1 when the text is not one letter A..Z.

@@ -31,8 +31,3 @@ inline void require(const bool holds, const char *property)
         text[i] = QChar(static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8));
     return text;
 }
-
-[[nodiscard]] inline bool is_letter(const char32_t c)
-{
-    return c >= U'A' && c <= U'Z';
-}

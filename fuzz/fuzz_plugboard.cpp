@@ -43,12 +43,12 @@ void check_plugboard(const QString &text)
         require(a != b, "no character is plugged to itself");
         const auto back = map.find(b);
         require(back != map.end() && back->second == a, "the map is symmetric");
-        require(!is_letter(a) || is_letter(b), "a letter's partner is a letter");
+        require(!joins_letter_to_other(a, b), "a letter's partner is a letter");
         require(tokens.contains({a, b}) || tokens.contains({b, a}), "every pair comes from a two-character token");
     }
     // A usable token is dropped only when an accepted pair already holds one of its characters.
     for (const auto &[a, b] : tokens) {
-        if (a != b && is_letter(a) == is_letter(b))
+        if (a != b && !joins_letter_to_other(a, b))
             require(map.contains(a) || map.contains(b), "a usable pair is kept unless its characters are taken");
     }
 }

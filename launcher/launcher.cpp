@@ -1,5 +1,7 @@
 #include "launcher/launcher.h"
 
+#include "tarvik_version.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFileInfo>
@@ -209,7 +211,7 @@ Launcher::Launcher()
     version_box->setFont(ui_font(12));
     version_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     version_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    version_box->addItem(QStringLiteral("Tarvik 1.0"));
+    version_box->addItem(TARVIK_VERSION_NAME);
     version_box->setCurrentRow(0);
     const int frame = 2 * version_box->frameWidth();
     version_box->setFixedSize(
@@ -339,7 +341,7 @@ void Launcher::run_game()
     QProcess process;
     process.setProgram(EXE_FILE);
     if (process.startDetached())
-        status_label->setText(QStringLiteral("✔ Tarvik 1.0 uruchomiona"));
+        status_label->setText(QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
     else
         status_label->setText(QStringLiteral("❌ Błąd: ") + process.errorString());
     progress_bar->hide();

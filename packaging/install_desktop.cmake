@@ -1,15 +1,20 @@
 # Runs at install time, when the real prefix is known: the menu entries name absolute
-# paths under it. Needs TARVIK_DESKTOP_SOURCE (folder of the templates) and
-# TARVIK_DESKTOP_WORK (a scratch folder in the build tree).
-set(TARVIK_BIN_DIR "${CMAKE_INSTALL_PREFIX}/bin")
-set(TARVIK_APP_DIR "${CMAKE_INSTALL_PREFIX}/lib/tarvik")
+# paths under it. Needs TARVIK_DESKTOP_SOURCE (folder of the templates),
+# TARVIK_DESKTOP_WORK (a scratch folder in the build tree), TARVIK_PROGRAMS (one
+# template <program>.desktop.in each), TARVIK_ID_PREFIX (the entries are named
+# <prefix>.<program>.desktop) and the install folders TARVIK_INSTALL_BINDIR,
+# TARVIK_INSTALL_APPDIR and TARVIK_INSTALL_DATADIR, relative to the prefix or absolute.
+cmake_path(ABSOLUTE_PATH TARVIK_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" OUTPUT_VARIABLE TARVIK_BIN_DIR)
+cmake_path(ABSOLUTE_PATH TARVIK_INSTALL_APPDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" OUTPUT_VARIABLE TARVIK_APP_DIR)
+cmake_path(ABSOLUTE_PATH TARVIK_INSTALL_DATADIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" OUTPUT_VARIABLE data_dir)
 # One scratch folder per prefix, so that two installs to different prefixes at the
 # same time do not overwrite each other's entries.
 string(MD5 prefix_key "${CMAKE_INSTALL_PREFIX}")
 set(work "${TARVIK_DESKTOP_WORK}/${prefix_key}")
-foreach(entry tarvik tarvik-launcher)
-    configure_file("${TARVIK_DESKTOP_SOURCE}/${entry}.desktop.in" "${work}/${entry}.desktop" @ONLY)
-    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
+foreach(program IN LISTS TARVIK_PROGRAMS)
+    set(entry "${work}/${TARVIK_ID_PREFIX}.${program}.desktop")
+    configure_file("${TARVIK_DESKTOP_SOURCE}/${program}.desktop.in" "${entry}" @ONLY)
+    file(INSTALL DESTINATION "${data_dir}/applications" TYPE FILE
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-        FILES "${work}/${entry}.desktop")
+        FILES "${entry}")
 endforeach()

@@ -1,5 +1,6 @@
 #include "window/tarvik_gui.h"
 
+#include "engine/plugboard.h"
 #include "engine/rotor.h"
 #include "engine/tarvik.h"
 #include "engine/text.h"
@@ -99,21 +100,6 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
 [[noreturn]] void refuse_setting(const QString &message)
 {
     throw std::invalid_argument(message.toStdString());
-}
-
-[[nodiscard]] bool is_alphabet_letter(char32_t c)
-{
-    return c <= 0xFFFF && ALPHABET.contains(QChar(static_cast<char16_t>(c)));
-}
-
-// True for a plugboard token that joins a letter A-Z to another character, which
-// would carry that character into the rotors.
-[[nodiscard]] bool joins_letter_to_other(const QString &token)
-{
-    if (code_point_count(token) != 2)
-        return false;
-    const QList<uint> chars = token.toUcs4();
-    return is_alphabet_letter(chars.at(0)) != is_alphabet_letter(chars.at(1));
 }
 
 // The name chosen in a key file dialog, or the empty name when the user cancelled.

@@ -1,4 +1,5 @@
 #include "launcher/launcher.h"
+#include "tarvik_version.h"
 #include "tests/launcher/work_folder.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ namespace {
 
 const QString MISSING = QStringLiteral("❌ Nie znaleziono tarvik.exe");
 const QString LAUNCHING = QStringLiteral("▶ Uruchamianie...");
-const QString STARTED = QStringLiteral("✔ Tarvik 1.0 uruchomiona");
+const QString STARTED = QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona");
 const QString FAILED = QStringLiteral("❌ Błąd: ");
 
 void write_file(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)

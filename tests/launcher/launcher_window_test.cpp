@@ -1,4 +1,5 @@
 #include "launcher/launcher.h"
+#include "tarvik_version.h"
 #include "tests/launcher/work_folder.h"
 
 #include <QApplication>
@@ -211,7 +212,7 @@ private slots:
         show(launcher);
         QListWidget *box = launcher.version_box;
         QCOMPARE(box->count(), 1);
-        QCOMPARE(box->item(0)->text(), QStringLiteral("Tarvik 1.0"));
+        QCOMPARE(box->item(0)->text(), TARVIK_VERSION_NAME);
         QVERIFY(box->item(0)->isSelected());
         QCOMPARE(box->viewport()->width(), 20 * zero_width(box));
         QVERIFY(box->viewport()->height() >= QFontMetrics(box->font()).lineSpacing());

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package and the .tar.gz from a build tree into a scratch folder,
 # checks the control data and the file list, unpacks the .deb into a scratch root and
-# checks there that the menu entries, the icons and both programs work from where the
-# package puts them. Usage: package_test.sh BUILD_DIR SOURCE_DIR
+# checks there that the menu entries, the AppStream data, the icons and both programs
+# work from where the package puts them. Needs an X display (ctest runs it under
+# xvfb-run). Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -uo pipefail
 build=$1
 source=$2
+version=$3
 
 scratch=$(mktemp -d)
 started=()
@@ -29,8 +31,8 @@ if ! cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$scratch/out" >"
     echo "FAIL: cpack could not build the packages" >&2
     exit 1
 fi
-deb=$scratch/out/tarvik_1.0_${arch}.deb
-tgz=$scratch/out/tarvik-1.0-Linux.tar.gz
+deb=$scratch/out/tarvik_${version}_${arch}.deb
+tgz=$scratch/out/tarvik-${version}-Linux.tar.gz
 for package in "$deb" "$tgz"; do
     [ -s "$package" ] || { echo "FAIL: no $(basename "$package"); cpack made: $(ls "$scratch/out")" >&2; exit 1; }
 done
@@ -38,7 +40,7 @@ done
 # Control data.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tarvik ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = 1.0 ] || fail "Version is '$(field Version)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
 # The version that Depends asks of a package, "any" without a version, or nothing.
@@ -48,7 +50,14 @@ wanted_version() {
     [ -n "$entry" ] || return 0
     if [[ $entry =~ \(\>=\ *([^\)]+)\) ]]; then echo "${BASH_REMATCH[1]}"; else echo any; fi
 }
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+# The Qt libraries as dpkg-shlibdeps writes them, each with the least version that
+# the programs' symbols need, and what the programs load at run time: the platform
+# plugins, Qt's translations and the symbol font.
+for library in libqt6core6 libqt6gui6 libqt6widgets6; do
+    have=$(wanted_version "$library")
+    [ -n "$have" ] && [ "$have" != any ] || fail "Depends lacks $library with a version: $depends"
+done
+for needed in qt6-qpa-plugins qt6-translations-l10n fonts-symbola; do
     [ -n "$(wanted_version "$needed")" ] || fail "Depends lacks $needed: $depends"
 done
 
@@ -56,29 +65,15 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb cannot unpack $deb" >&2; exit 1; }
 app=$root/usr/lib/tarvik
 
-# Depends must cover every library that the installed programs link, at least at the
-# version that dpkg-shlibdeps asks for.
-mkdir -p "$scratch/shlibs/debian" && touch "$scratch/shlibs/debian/control"
-shlibs=
-if ! command -v dpkg-shlibdeps >/dev/null; then
-    fail "dpkg-shlibdeps is missing (Debian package dpkg-dev)"
-else
-    shlibs=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O "$app/tarvik_launcher" "$app/data/tarvik.exe" 2>/dev/null)
-    [ -n "$shlibs" ] || fail "dpkg-shlibdeps found nothing for the installed programs"
-fi
-while read -r entry; do
-    [ -n "$entry" ] || continue
-    name=${entry%% *}
-    have=$(wanted_version "$name")
-    if [ -z "$have" ]; then
-        fail "Depends lacks $name, which the programs link ($entry)"
-    elif [[ $entry =~ \(\>=\ *([^\)]+)\) ]]; then
-        need=${BASH_REMATCH[1]}
-        if [ "$have" = any ] || ! dpkg --compare-versions "$have" ge "$need"; then
-            fail "Depends asks $name ($have), the programs need >= $need"
-        fi
-    fi
-done < <(sed -n 's/^shlibs:Depends=//p' <<<"$shlibs" | tr ',' '\n' | sed 's/^ *//')
+# The AppStream data names the launcher's menu entry; the cipher window's entry has
+# the same reverse-DNS prefix.
+metainfo_files=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ ${#metainfo_files[@]} -eq 1 ] && [ -f "${metainfo_files[0]}" ] ||
+    { echo "FAIL: the package holds not exactly one AppStream file: ${metainfo_files[*]}" >&2; exit 1; }
+metainfo=${metainfo_files[0]}
+launcher_id=$(basename "$metainfo" .metainfo.xml)
+[[ $launcher_id == *.*.tarvik_launcher ]] || fail "the AppStream id '$launcher_id' names no launcher entry"
+cipher_id=${launcher_id%_launcher}
 
 # File list: the programs, the run-time folder, entry points, menu entries and icons,
 # all under /usr and nothing else.
@@ -89,8 +84,10 @@ expected=(
     usr/lib/tarvik/data/hero.png
     usr/bin/tarvik
     usr/bin/tarvik-launcher
-    usr/share/applications/tarvik.desktop
-    usr/share/applications/tarvik-launcher.desktop
+    "usr/share/applications/$cipher_id.desktop"
+    "usr/share/applications/$launcher_id.desktop"
+    "usr/share/metainfo/$launcher_id.metainfo.xml"
+    usr/share/doc/tarvik/README.md
 )
 icon_sizes=(16 24 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
@@ -135,7 +132,7 @@ done
 # Menu entries: valid, with the icon that the package brings, naming programs and a
 # working folder that exist in the unpacked root.
 entry_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
-for entry in tarvik tarvik-launcher; do
+for entry in "$cipher_id" "$launcher_id"; do
     file=$root/usr/share/applications/$entry.desktop
     [ -f "$file" ] || continue
     if command -v desktop-file-validate >/dev/null; then
@@ -147,37 +144,81 @@ for entry in tarvik tarvik-launcher; do
     exec_path=$(entry_value "$file" Exec)
     [[ $exec_path == /* && -x $root$exec_path ]] || fail "$entry.desktop starts '$exec_path', no program in the package"
 done
-launcher_entry=$root/usr/share/applications/tarvik-launcher.desktop
+launcher_entry=$root/usr/share/applications/$launcher_id.desktop
 if [ -f "$launcher_entry" ]; then
     work=$(entry_value "$launcher_entry" Path)
     [[ $work == /* && -x $root$work/data/tarvik.exe && -f $root$work/data/hero.png && -f $root$work/data/tarvik.ico ]] ||
         fail "the launcher's entry works in '$work', which holds no data/ with tarvik.exe, tarvik.ico and hero.png"
 fi
-cipher_entry=$root/usr/share/applications/tarvik.desktop
+cipher_entry=$root/usr/share/applications/$cipher_id.desktop
 if [ -f "$cipher_entry" ]; then
     [ "$(readlink -f "$root$(entry_value "$cipher_entry" Exec)")" = "$app/data/tarvik.exe" ] ||
         fail "the cipher window's entry does not start data/tarvik.exe"
 fi
 
+# AppStream data: valid (without the network: its screenshot addresses are not
+# fetched), naming the launcher's entry, this release, and as screenshots the
+# pictures of the README that the package brings.
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" || fail "$launcher_id.metainfo.xml is not valid AppStream data"
+else
+    fail "appstreamcli is missing (Debian package appstream)"
+fi
+xml_values() { sed -n "s|.*<$2[^>]*>\([^<]*\)</$2>.*|\1|p" "$1"; }
+[ "$(xml_values "$metainfo" id)" = "$launcher_id" ] || fail "the AppStream id is '$(xml_values "$metainfo" id)'"
+[ "$(xml_values "$metainfo" launchable)" = "$launcher_id.desktop" ] ||
+    fail "the AppStream data launches '$(xml_values "$metainfo" launchable)', not the launcher's entry"
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" ||
+    fail "the AppStream data lists no dated release $version"
+screenshots=$(xml_values "$metainfo" image)
+[ -n "$screenshots" ] || fail "the AppStream data shows no screenshot"
+for url in $screenshots; do
+    picture=docs/${url##*/docs/}
+    if [[ $url != https://*/docs/*.png ]]; then
+        fail "the screenshot $url is no https address of a picture in docs/"
+    elif ! grep -qF "($picture)" "$source/README.md" ||
+        ! cmp -s "$source/$picture" "$root/usr/share/doc/tarvik/$picture"; then
+        fail "the screenshot $url is not a README picture that the package brings"
+    fi
+done
+
 # Started from the unpacked root, each program keeps running (no missing library or
 # plugin), and the launcher's entry point runs it in the folder that holds data/.
-QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik-launcher" >"$scratch/launcher.log" 2>&1 &
+"$root/usr/bin/tarvik-launcher" >"$scratch/launcher.log" 2>&1 &
 launcher_pid=$!
-QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik" >"$scratch/cipher.log" 2>&1 &
+"$root/usr/bin/tarvik" >"$scratch/cipher.log" 2>&1 &
 cipher_pid=$!
 started=("$launcher_pid" "$cipher_pid")
-for _ in $(seq 100); do
-    [ "$(readlink "/proc/$launcher_pid/exe" 2>/dev/null)" = "$app/tarvik_launcher" ] && break
-    sleep 0.1
-done
-sleep 1
-if [ "$(readlink "/proc/$launcher_pid/exe" 2>/dev/null)" != "$app/tarvik_launcher" ]; then
-    fail "/usr/bin/tarvik-launcher did not keep the launcher running: $(cat "$scratch/launcher.log")"
+# The window of a process once it is shown, or nothing after ten seconds.
+window_of() {
+    local window
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && { echo "$window"; return; }
+        sleep 0.1
+    done
+}
+launcher_window=$(window_of "$launcher_pid")
+cipher_window=$(window_of "$cipher_pid")
+if [ "$(readlink "/proc/$launcher_pid/exe" 2>/dev/null)" != "$app/tarvik_launcher" ] || [ -z "$launcher_window" ]; then
+    fail "/usr/bin/tarvik-launcher did not keep the launcher's window open: $(cat "$scratch/launcher.log")"
 elif [ "$(readlink "/proc/$launcher_pid/cwd")" != "$app" ]; then
     fail "the launcher runs in $(readlink "/proc/$launcher_pid/cwd"), not in /usr/lib/tarvik"
 fi
-[ "$(readlink "/proc/$cipher_pid/exe" 2>/dev/null)" = "$app/data/tarvik.exe" ] ||
-    fail "/usr/bin/tarvik did not keep the cipher window running: $(cat "$scratch/cipher.log")"
+[ "$(readlink "/proc/$cipher_pid/exe" 2>/dev/null)" = "$app/data/tarvik.exe" ] && [ -n "$cipher_window" ] ||
+    fail "/usr/bin/tarvik did not keep the cipher window open: $(cat "$scratch/cipher.log")"
+
+# Desktops match a window to its menu entry by the desktop file name that the program
+# gives (Wayland) or by the window's class (X11, the entry's StartupWMClass).
+for pair in "$cipher_id:$app/data/tarvik.exe:$cipher_window" "$launcher_id:$app/tarvik_launcher:$launcher_window"; do
+    IFS=: read -r entry program window <<<"$pair"
+    # The name is a QStringLiteral: UTF-16 in the program file.
+    strings -a -el "$program" | grep -qxF "$entry" || fail "${program#"$root"} does not name $entry as its desktop file"
+    [ -n "$window" ] || continue
+    class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+    wanted=$(entry_value "$root/usr/share/applications/$entry.desktop" StartupWMClass)
+    [ "$class" = "$wanted" ] || fail "the window of ${program#"$root"} has the class '$class', $entry.desktop expects '$wanted'"
+done
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures package checks failed" >&2
