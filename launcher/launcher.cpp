@@ -50,6 +50,7 @@ constexpr int STEP_PAUSE_MS = 10;
 constexpr int STRIP_X = 260;
 constexpr int STRIP_Y = 350;
 constexpr int FOCUS_FRAME_WIDTH = 2;
+constexpr int FOCUS_FRAME_INSET = 4;
 
 [[nodiscard]] QString colour(const QString &key)
 {
@@ -319,6 +320,8 @@ Launcher::Launcher()
     set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
     // Reached with Tab after "SETTINGS"; a pointer press leaves the focus where it is.
     play_btn->setFocusPolicy(Qt::TabFocus);
+    // The focus frame runs inside the edge, with red on both sides of it.
+    play_btn->setContentsMargins(FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET);
     play_btn->setLineWidth(FOCUS_FRAME_WIDTH);
     stack(right_column, play_btn, 10);
     right_column->addStretch(1);

@@ -357,8 +357,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), launcher.version_box);
     }
 
-    // With the focus the start label gets a white frame round its edge; the
-    // colour it paints at rest and under the pointer stays the same.
+    // With the focus the start label gets a white frame a little inside its
+    // edge; the colour it paints at rest and under the pointer stays the same.
     void focus_frame()
     {
         WorkFolder folder;
@@ -370,31 +370,35 @@ private slots:
         QTest::mouseMove(play, play->rect().center());
         QTest::mouseMove(launcher.left, launcher.left->rect().center());
         QTRY_COMPARE(main_colour(own_painting(play)), QStringLiteral("#cc3333"));
-        const QList<QPoint> edge { { 0, play->height() / 2 }, { play->width() / 2, 1 },
-            { play->width() - 2, play->height() / 2 }, { play->width() / 2, play->height() - 1 } };
-        for (const QPoint &at : edge)
-            QCOMPARE(pixel(own_painting(play), at), QStringLiteral("#cc3333"));
+        const QRect ring = play->frameRect();
+        QVERIFY(ring.left() > 0 && ring.left() < 8);
+        const QList<QPoint> on_ring { { ring.left(), ring.center().y() }, { ring.center().x(), ring.top() },
+            { ring.right(), ring.center().y() }, { ring.center().x(), ring.bottom() } };
+        const QList<QPoint> edge { { 0, play->height() / 2 }, { play->width() - 1, play->height() / 2 } };
+        const auto shows_frame = [&](const QImage &painted, const QString &ring_colour) {
+            for (const QPoint &at : on_ring)
+                QVERIFY2(pixel(painted, at) == ring_colour, qPrintable(pixel(painted, at)));
+            for (const QPoint &at : edge)
+                QCOMPARE(pixel(painted, at), main_colour(painted));
+        };
+        shows_frame(own_painting(play), QStringLiteral("#cc3333"));
 
         tab(launcher);
         tab(launcher);
         QCOMPARE(QApplication::focusWidget(), play);
-        const QImage focused = own_painting(play);
-        QCOMPARE(main_colour(focused), QStringLiteral("#cc3333"));
-        QVERIFY(paints_colour(focused, QStringLiteral("#ffffff")));
-        for (const QPoint &at : edge)
-            QVERIFY2(pixel(focused, at) == QStringLiteral("#ffffff"), qPrintable(pixel(focused, at)));
+        QCOMPARE(main_colour(own_painting(play)), QStringLiteral("#cc3333"));
+        shows_frame(own_painting(play), QStringLiteral("#ffffff"));
 
         QTest::mouseMove(play, play->rect().center());
         QTRY_COMPARE(main_colour(own_painting(play)), QStringLiteral("#b52b2b"));
-        QCOMPARE(pixel(own_painting(play), edge.first()), QStringLiteral("#ffffff"));
+        shows_frame(own_painting(play), QStringLiteral("#ffffff"));
         QTest::mouseMove(launcher.left, launcher.left->rect().center());
         QTRY_COMPARE(main_colour(own_painting(play)), QStringLiteral("#cc3333"));
 
         // The frame goes with the focus.
         tab(launcher);
         QCOMPARE(QApplication::focusWidget(), launcher.version_box);
-        for (const QPoint &at : edge)
-            QCOMPARE(pixel(own_painting(play), at), QStringLiteral("#cc3333"));
+        shows_frame(own_painting(play), QStringLiteral("#cc3333"));
     }
 
     void start_label_is_a_button_to_screen_readers()
