@@ -2,6 +2,8 @@
 
 #include "tarvik_version.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QColor>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -48,6 +51,8 @@ constexpr int ANIMATION_STEPS = 100;
 constexpr int STEP_PAUSE_MS = 10;
 constexpr int STRIP_X = 260;
 constexpr int STRIP_Y = 350;
+constexpr int FOCUS_FRAME_WIDTH = 2;
+constexpr int FOCUS_FRAME_INSET = 4;
 
 [[nodiscard]] QString colour(const QString &key)
 {
@@ -138,9 +143,18 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     return layout;
 }
 
-// Only a widget's event filter sees enter, leave and press on a plain label.
+// The keys that press a push button press the start label too.
+[[nodiscard]] bool is_press_key(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+}
+
+// Only a widget's event filter sees enter, leave, press, keys and focus on a
+// plain label.
 class PlayEvents : public QObject
 {
+    Q_OBJECT
+
 public:
     PlayEvents(Launcher *launcher, QObject *parent)
         : QObject(parent)
@@ -165,21 +179,73 @@ public:
                 return true;
             }
             break;
+        case QEvent::KeyPress:
+            if (const auto *key = static_cast<QKeyEvent *>(event); is_press_key(key)) {
+                // A held key presses once: its repeats are no presses.
+                if (!key->isAutoRepeat())
+                    launcher->on_click(event);
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The focus shows as a frame in the text colour; the background keeps its colour.
+            launcher->play_btn->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
+            break;
         default:
             break;
         }
         return QObject::eventFilter(watched, event);
     }
 
+    Launcher *launcher;
+};
+
+// To a screen reader the start label is the push button that it serves as: its
+// text is its name, and its press action starts the sequence.
+class PlayAccessible : public QAccessibleWidget
+{
+public:
+    PlayAccessible(QLabel *label, Launcher *launcher)
+        : QAccessibleWidget(label, QAccessible::Button)
+        , launcher(launcher)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            launcher->run_game();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
 private:
     Launcher *launcher;
 };
+
+// Installed once for the program; it answers only for the start label, which
+// is the label that carries the launcher's event filter.
+[[nodiscard]] QAccessibleInterface *play_accessible(const QString &, QObject *object)
+{
+    auto *label = qobject_cast<QLabel *>(object);
+    const auto *events = label ? label->findChild<PlayEvents *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return events ? new PlayAccessible(label, events->launcher) : nullptr;
+}
 
 } // namespace
 
 Launcher::Launcher()
 {
     theme = &LIGHT;
+    QAccessible::installFactory(play_accessible);
 
     root = new QWidget;
     root->setWindowTitle(QStringLiteral("Tarvik Launcher"));
@@ -244,13 +310,21 @@ Launcher::Launcher()
     set_colours(hero_label, colour(QStringLiteral("bg")), hero_text);
     stack(right_column, hero_label, 20);
 
-    play_btn = new QLabel(QStringLiteral("WŁĄCZ"), right);
+    play_btn = new QLabel(right);
+    // The event filter comes before the text: screen readers first hear of the
+    // label when it gets its text, and by then it is known as the start button.
+    play_events = new PlayEvents(this, play_btn);
+    play_btn->installEventFilter(play_events);
+    play_btn->setText(QStringLiteral("WŁĄCZ"));
     play_btn->setFont(ui_font(20, true));
     play_btn->setAlignment(Qt::AlignCenter);
     play_btn->setFixedSize(12 * zero_width(play_btn), 2 * line_height(play_btn));
     set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
-    play_events = new PlayEvents(this, play_btn);
-    play_btn->installEventFilter(play_events);
+    // Reached with Tab after "SETTINGS"; a pointer press leaves the focus where it is.
+    play_btn->setFocusPolicy(Qt::TabFocus);
+    // The focus frame runs inside the edge, with red on both sides of it.
+    play_btn->setContentsMargins(FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET);
+    play_btn->setLineWidth(FOCUS_FRAME_WIDTH);
     stack(right_column, play_btn, 10);
     right_column->addStretch(1);
 
@@ -347,3 +421,5 @@ void Launcher::run_game()
     progress_bar->hide();
     launching = false;
 }
+
+#include "launcher.moc"

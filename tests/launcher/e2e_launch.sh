@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end under X: starts the real tarvik_launcher from the build tree, presses
-# "WŁĄCZ" with the real pointer and waits for the real cipher window to appear.
+# "WŁĄCZ" with the real pointer and waits for the real cipher window to appear;
+# then does the same once more from the keyboard alone.
 # Usage (ctest runs it so): xvfb-run -a bash e2e_launch.sh <build dir>
 # Exit 77 (skipped) only when the cipher program is not built.
 set -uo pipefail
@@ -52,34 +53,59 @@ fail() {
     exit 1
 }
 
+# Starts the launcher and sets launcher_pid and launcher_window.
+start_launcher() {
+    env "$marker" ./tarvik_launcher &
+    launcher_pid=$!
+    launcher_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvik Launcher$' | head -n 1)
+    [ -n "$launcher_window" ] || fail "no window titled 'Tarvik Launcher' appeared"
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended on its own"
+    # Let the window settle before the pointer or the keys come.
+    sleep 1
+}
+
+# Waits for the real cipher window, a process of its own, with the launcher still open.
+expect_cipher_window() {
+    local how=$1 cipher_window="" name cipher_pid
+    for _ in $(seq 200); do
+        cipher_window=$(xdotool search --onlyvisible --name 'koder/dekoder' 2>/dev/null | head -n 1)
+        [ -n "$cipher_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$cipher_window" ] || fail "no window titled '$cipher_title' appeared within 20 s of the $how"
+    name=$(xdotool getwindowname "$cipher_window")
+    [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name', not '$cipher_title'"
+    cipher_pid=$(xdotool getwindowpid "$cipher_window" 2>/dev/null || true)
+    [ -n "$cipher_pid" ] && [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
+    echo "PASS: the $how started the cipher window (pid $cipher_pid) from the launcher (pid $launcher_pid)"
+}
+
 cd "$build" || fail "cannot enter $build"
-env "$marker" ./tarvik_launcher &
-launcher_pid=$!
 
-launcher_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvik Launcher$' | head -n 1)
-[ -n "$launcher_window" ] || fail "no window titled 'Tarvik Launcher' appeared"
-kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended on its own"
-# Let the window settle before the pointer comes.
-sleep 1
-
+start_launcher
 # "WŁĄCZ" stands centred in the right panel under the 420 x 260 picture, from
 # y = 310 down; x = 470 lies on it whatever width the left panel's font gives.
 xdotool mousemove --window "$launcher_window" 470 340 || fail "cannot move the pointer"
 sleep 0.3
 xdotool click 1 || fail "cannot click"
+expect_cipher_window "click on WŁĄCZ"
 
-cipher_window=""
-for _ in $(seq 200); do
-    cipher_window=$(xdotool search --onlyvisible --name 'koder/dekoder' 2>/dev/null | head -n 1)
-    [ -n "$cipher_window" ] && break
+# The keyboard alone, in a fresh launcher: nothing of the first run is left.
+end_started
+wait "$launcher_pid" 2>/dev/null
+[ -z "$(started_pids)" ] || fail "the processes of the pointer run did not end"
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] && break
     sleep 0.1
 done
-[ -n "$cipher_window" ] || fail "no window titled '$cipher_title' appeared within 20 s of the click"
-name=$(xdotool getwindowname "$cipher_window")
-[ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name', not '$cipher_title'"
-
-cipher_pid=$(xdotool getwindowpid "$cipher_window" 2>/dev/null || true)
-[ -n "$cipher_pid" ] && [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
-kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
-echo "PASS: the click on WŁĄCZ started the cipher window (pid $cipher_pid) from the launcher (pid $launcher_pid)"
+[ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] || fail "the windows of the pointer run did not close"
+start_launcher
+# The pointer leaves the window, so no press of it can reach "WŁĄCZ". The window
+# gets the keyboard and opens with the focus on the version box: two Tabs lead
+# over "SETTINGS" to "WŁĄCZ", and Return presses it.
+xdotool mousemove 1200 1000 || fail "cannot move the pointer away"
+timeout 10 xdotool windowfocus --sync "$launcher_window" || fail "cannot give the launcher the keyboard"
+xdotool key --window "$launcher_window" --delay 150 Tab Tab Return || fail "cannot type into the launcher"
+expect_cipher_window "keys Tab Tab Return"
 exit 0

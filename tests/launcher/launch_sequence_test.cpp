@@ -2,10 +2,12 @@
 #include "tarvik_version.h"
 #include "tests/launcher/work_folder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -97,6 +99,21 @@ void show(Launcher &launcher)
 {
     launcher.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(launcher.root));
+}
+
+// The start label has the focus, and a key is typed into the window.
+void type(Launcher &launcher, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    launcher.play_btn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(launcher.root->windowHandle(), key, modifiers);
+}
+
+// What a screen reader does to press the start label.
+void press_action(Launcher &launcher)
+{
+    QAccessibleInterface *play = QAccessible::queryAccessibleInterface(launcher.play_btn);
+    QVERIFY(play && play->actionInterface());
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 } // namespace
@@ -219,16 +236,78 @@ private slots:
         QTRY_COMPARE(starts(folder).size(), 1);
     }
 
-    void press_during_animation_is_ignored()
+    void keys_start_program_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("starts_it");
+        QTest::addRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false << true;
+        QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false
+                                      << true;
+        QTest::addRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false << true;
+        QTest::addRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false << false;
+        QTest::addRow("Space held down, repeating") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true << false;
+    }
+
+    void keys_start_program()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, held);
+        QFETCH(bool, starts_it);
         WorkFolder folder;
         write_recorder(folder, folder.path(EXE_FILE));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
-        QTimer::singleShot(200, [&] { press(launcher); });
-        QTimer::singleShot(400, [&] { press(launcher); });
-        press(launcher);
+        if (held) {
+            // The repeats that a held key sends after its first press.
+            launcher.play_btn->setFocus(Qt::TabFocusReason);
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QStringLiteral(" "), true);
+            QApplication::sendEvent(launcher.play_btn, &repeat);
+        } else {
+            type(launcher, Qt::Key(key), modifiers);
+        }
+        if (starts_it) {
+            QCOMPARE(watch.widths, expected_widths(launcher));
+            QCOMPARE(launcher.status_label->text(), STARTED);
+            QTRY_COMPARE(starts(folder).size(), 1);
+        } else {
+            QVERIFY(watch.shows.isEmpty());
+            QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+            QTest::qWait(100);
+            QVERIFY(starts(folder).isEmpty());
+        }
+    }
+
+    void press_during_animation_is_ignored_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::addRow("pointer") << QStringLiteral("pointer");
+        QTest::addRow("keyboard") << QStringLiteral("keyboard");
+        QTest::addRow("screen reader") << QStringLiteral("screen reader");
+    }
+
+    void press_during_animation_is_ignored()
+    {
+        QFETCH(QString, by);
+        WorkFolder folder;
+        write_recorder(folder, folder.path(EXE_FILE));
+        Launcher launcher;
+        show(launcher);
+        StripWatch watch(launcher);
+        const auto press_it = [&] {
+            if (by == QStringLiteral("keyboard"))
+                type(launcher, Qt::Key_Return);
+            else if (by == QStringLiteral("screen reader"))
+                press_action(launcher);
+            else
+                press(launcher);
+        };
+        QTimer::singleShot(200, press_it);
+        QTimer::singleShot(400, press_it);
+        press_it();
         QCOMPARE(watch.widths, expected_widths(launcher));
         QCOMPARE(watch.shows.size(), 1);
         QCOMPARE(launcher.status_label->text(), STARTED);

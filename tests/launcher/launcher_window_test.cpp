@@ -2,6 +2,7 @@
 #include "tarvik_version.h"
 #include "tests/launcher/work_folder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -45,6 +46,24 @@ void show(Launcher &launcher)
 {
     launcher.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(launcher.root));
+}
+
+// Shown and active, so that keys typed into the window reach its focus widget.
+void show_active(Launcher &launcher)
+{
+    show(launcher);
+    launcher.root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(launcher.root));
+}
+
+void tab(Launcher &launcher)
+{
+    QTest::keyClick(launcher.root->windowHandle(), Qt::Key_Tab);
+}
+
+[[nodiscard]] QString pixel(const QImage &image, QPoint at)
+{
+    return image.pixelColor(at).name();
 }
 
 } // namespace
@@ -259,7 +278,6 @@ private slots:
             launcher.play_btn->size(), QSize(12 * play.horizontalAdvance(QLatin1Char('0')), 2 * play.lineSpacing()));
         QCOMPARE(launcher.play_btn->text(), QStringLiteral("WŁĄCZ"));
         QVERIFY(launcher.play_btn->font().bold());
-        QCOMPARE(launcher.play_btn->focusPolicy(), Qt::NoFocus);
         QVERIFY(!launcher.progress_bar->isVisible());
         QCOMPARE(launcher.progress_bar->parentWidget(), launcher.right);
     }
@@ -318,6 +336,89 @@ private slots:
         QTest::mouseMove(launcher.left, launcher.left->rect().center());
         QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center());
         QTRY_COMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#b52b2b"));
+    }
+
+    // The window opens with the focus on the version box; Tab goes on to
+    // "SETTINGS", then to the start label, then round again.
+    void tab_reaches_start_label()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show_active(launcher);
+        QCOMPARE(QApplication::focusWidget(), launcher.version_box);
+        QList<QWidget *> stops;
+        for (int k = 0; k < 3; ++k) {
+            tab(launcher);
+            stops.append(QApplication::focusWidget());
+        }
+        QCOMPARE(stops, (QList<QWidget *> { launcher.settings_btn, launcher.play_btn, launcher.version_box }));
+        // A pointer press starts the sequence but does not move the focus.
+        QTest::mouseClick(launcher.play_btn, Qt::LeftButton, {}, launcher.play_btn->rect().center());
+        QCOMPARE(launcher.status_label->text(), QStringLiteral("❌ Nie znaleziono tarvik.exe"));
+        QCOMPARE(QApplication::focusWidget(), launcher.version_box);
+    }
+
+    // With the focus the start label gets a white frame a little inside its
+    // edge; the colour it paints at rest and under the pointer stays the same.
+    void focus_frame()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show_active(launcher);
+        QLabel *play = launcher.play_btn;
+        // The pointer may rest on the label where an earlier test left it.
+        QTest::mouseMove(launcher.left, launcher.left->rect().center());
+        QTest::mouseMove(play, play->rect().center());
+        QTest::mouseMove(launcher.left, launcher.left->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(play)), QStringLiteral("#cc3333"));
+        const QRect ring = play->frameRect();
+        QVERIFY(ring.left() > 0 && ring.left() < 8);
+        const QList<QPoint> on_ring { { ring.left(), ring.center().y() }, { ring.center().x(), ring.top() },
+            { ring.right(), ring.center().y() }, { ring.center().x(), ring.bottom() } };
+        const QList<QPoint> edge { { 0, play->height() / 2 }, { play->width() - 1, play->height() / 2 } };
+        const auto shows_frame = [&](const QImage &painted, const QString &ring_colour) {
+            for (const QPoint &at : on_ring)
+                QVERIFY2(pixel(painted, at) == ring_colour, qPrintable(pixel(painted, at)));
+            for (const QPoint &at : edge)
+                QCOMPARE(pixel(painted, at), main_colour(painted));
+        };
+        shows_frame(own_painting(play), QStringLiteral("#cc3333"));
+
+        tab(launcher);
+        tab(launcher);
+        QCOMPARE(QApplication::focusWidget(), play);
+        QCOMPARE(main_colour(own_painting(play)), QStringLiteral("#cc3333"));
+        shows_frame(own_painting(play), QStringLiteral("#ffffff"));
+
+        QTest::mouseMove(play, play->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(play)), QStringLiteral("#b52b2b"));
+        shows_frame(own_painting(play), QStringLiteral("#ffffff"));
+        QTest::mouseMove(launcher.left, launcher.left->rect().center());
+        QTRY_COMPARE(main_colour(own_painting(play)), QStringLiteral("#cc3333"));
+
+        // The frame goes with the focus.
+        tab(launcher);
+        QCOMPARE(QApplication::focusWidget(), launcher.version_box);
+        shows_frame(own_painting(play), QStringLiteral("#cc3333"));
+    }
+
+    void start_label_is_a_button_to_screen_readers()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        QAccessibleInterface *play = QAccessible::queryAccessibleInterface(launcher.play_btn);
+        QVERIFY(play);
+        QCOMPARE(play->role(), QAccessible::Button);
+        QCOMPARE(play->text(QAccessible::Name), QStringLiteral("WŁĄCZ"));
+        QVERIFY(play->state().focusable);
+        QVERIFY(play->actionInterface());
+        QVERIFY(play->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        // The other labels stay plain text.
+        QAccessibleInterface *title = QAccessible::queryAccessibleInterface(launcher.title);
+        QVERIFY(title);
+        QCOMPARE(title->role(), QAccessible::StaticText);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("TARVIK LAUNCHER"));
     }
 
     void picture_is_stretched_data()
