@@ -1,3 +1,4 @@
+#include "window/qt_translation.h"
 #include "window/tarvik_gui.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    install_qt_translation(app);
     QWidget root;
     TarvikGUI gui(&root);
     root.show();
