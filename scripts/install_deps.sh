@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-dejavu-core fonts-symbola
     xvfb xauth xdotool x11-utils libx11-dev
     desktop-file-utils dpkg-dev appstream

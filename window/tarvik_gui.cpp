@@ -8,6 +8,8 @@
 #include "keys/key_text.h"
 #include "window/key_file.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -96,6 +99,48 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     return label;
 }
 
+// Marks the combo boxes that a screen reader names by their label.
+constexpr char NAMED_BY_LABEL[] = "tarvik_named_by_label";
+
+// On Unix Qt names a combo box by its current text, not by its label. This one
+// names it as every other field is named (its own accessible name, else the label
+// whose buddy it is), reports its text as its value and can open its list.
+class LabelledComboAccessible : public QAccessibleWidget
+{
+public:
+    explicit LabelledComboAccessible(QComboBox *combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return combo()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
+
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    [[nodiscard]] QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+};
+
+[[nodiscard]] QAccessibleInterface *labelled_combo_accessible(const QString &class_name, QObject *object)
+{
+    auto *combo = qobject_cast<QComboBox *>(object);
+    if (class_name != u"QComboBox" || combo == nullptr || !combo->property(NAMED_BY_LABEL).toBool())
+        return nullptr;
+    return new LabelledComboAccessible(combo);
+}
 
 [[noreturn]] void refuse_setting(const QString &message)
 {
@@ -108,7 +153,7 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const QStringList filters = {QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
+    const QStringList filters = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.constFirst());
     if (mode == QFileDialog::AcceptSave)
@@ -147,6 +192,8 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     : root(root_window)
 {
     root->setWindowTitle(QStringLiteral("Tarvik – koder/dekoder"));
+    // Installed once however many windows are built; it must precede the rotor fields.
+    QAccessible::installFactory(&labelled_combo_accessible);
 
     // Each frame has 10 px at its sides and 5 px above and below; between two
     // frames their margins add up to 10 px.
@@ -171,9 +218,12 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     cfg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const QStringList rotor_values = ROTORS.keys();
-    const auto make_rotor_field = [&](const QString &label, int row, const QString &initial) {
-        cfg->addWidget(left_label(label, frame_cfg), row, 0, Qt::AlignLeft);
+    const auto make_rotor_field = [&](const QString &text, int row, const QString &initial) {
+        QLabel *label = left_label(text, frame_cfg);
+        cfg->addWidget(label, row, 0, Qt::AlignLeft);
         auto *combo = new QComboBox(frame_cfg);
+        combo->setProperty(NAMED_BY_LABEL, true);
+        label->setBuddy(combo);
         combo->setEditable(true);
         combo->addItems(rotor_values);
         // Typed text is neither completed nor added to the choices.
@@ -188,13 +238,17 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     rotor2 = make_rotor_field(QStringLiteral("Rotor 2 (środkowy):"), 1, QStringLiteral("II"));
     rotor3 = make_rotor_field(QStringLiteral("Rotor 3 (prawy):"), 2, QStringLiteral("III"));
 
-    cfg->addWidget(left_label(QStringLiteral("Pozycje (np. A B C):"), frame_cfg), 3, 0, Qt::AlignLeft);
+    QLabel *positions_label = left_label(QStringLiteral("Pozycje (np. A B C):"), frame_cfg);
+    cfg->addWidget(positions_label, 3, 0, Qt::AlignLeft);
     entry_positions = new QLineEdit(QStringLiteral("A A A"), frame_cfg);
+    positions_label->setBuddy(entry_positions);
     entry_positions->setFixedWidth(line_edit_width(entry_positions, 10));
     cfg->addWidget(entry_positions, 3, 1, Qt::AlignCenter);
 
-    cfg->addWidget(left_label(QStringLiteral("Plugboard (np. AB CD EF):"), frame_cfg), 4, 0, Qt::AlignLeft);
+    QLabel *plugboard_label = left_label(QStringLiteral("Plugboard (np. AB CD EF):"), frame_cfg);
+    cfg->addWidget(plugboard_label, 4, 0, Qt::AlignLeft);
     entry_plugboard = new QLineEdit(frame_cfg);
+    plugboard_label->setBuddy(entry_plugboard);
     // At least 30 characters; it fills the two columns it spans.
     entry_plugboard->setMinimumWidth(line_edit_width(entry_plugboard, 30));
     entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -204,9 +258,13 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
     texts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const auto make_area = [&](const QString &label, int column) {
-        texts->addWidget(left_label(label, frame_text), 0, column, Qt::AlignLeft);
+    const auto make_area = [&](const QString &text, int column) {
+        QLabel *label = left_label(text, frame_text);
+        texts->addWidget(label, 0, column, Qt::AlignLeft);
         auto *area = new QPlainTextEdit(frame_text);
+        label->setBuddy(area);
+        // Tab moves on to the next field; a tab character can still be pasted.
+        area->setTabChangesFocus(true);
         size_text_area(area, 40, 10);
         auto *margin = new QVBoxLayout;
         margin->setContentsMargins(5, 5, 5, 5);
@@ -224,6 +282,12 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
         auto *button = new QPushButton(text, frame_buttons);
         buttons->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, root, [this, handler] { (this->*handler)(); });
+        // Enter and keypad Enter press the focused button, as Space does. Shortcuts,
+        // not auto-default buttons: those take a default frame and grow in some styles.
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            auto *press = new QShortcut(QKeySequence(key), button, button, &QAbstractButton::click, Qt::WidgetShortcut);
+            press->setAutoRepeat(false);
+        }
         return button;
     };
     btn_encrypt = make_button(QStringLiteral("Szyfruj / Odszyfruj"), &TarvikGUI::encrypt_text);
@@ -302,11 +366,13 @@ void TarvikGUI::make_daily_key()
         window->setWindowTitle(QStringLiteral("Klucz dzienny"));
         auto *area = new QPlainTextEdit(window);
         size_text_area(area, 50, 10);
+        area->setTabChangesFocus(true);
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(10, 10, 10, 10);
         layout->addWidget(area, 0, Qt::AlignTop | Qt::AlignHCenter);
         set_area_text(area, key.key_text);
         area->setReadOnly(true);
+        new QShortcut(QKeySequence::Cancel, window, window, &QWidget::close);
         key_window = window;
         window->show();
         return;
@@ -315,6 +381,11 @@ void TarvikGUI::make_daily_key()
     area->setReadOnly(false);
     set_area_text(area, key.key_text);
     area->setReadOnly(true);
+    // The new key must be seen: a window behind the cipher window or minimised
+    // comes back to the front, with its size and place kept.
+    key_window->setWindowState(key_window->windowState() & ~Qt::WindowMinimized);
+    key_window->raise();
+    key_window->activateWindow();
 }
 
 void TarvikGUI::export_key()

@@ -1,61 +1,82 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QList>
 #include <QPointer>
-#include <QAbstractButton>
 #include <QStringList>
 #include <QTimer>
 
 #include <deque>
 #include <initializer_list>
+#include <optional>
 
 // One modal window that a test expects to appear, and how to answer it.
 struct ModalStep
 {
-    enum class Kind { message, choose_file, force_file, cancel_dialog };
+    enum class Kind { message, choose_file, force_file, pick_listed, cancel_dialog };
     Kind kind;
     QString title;              // message: the expected title; empty for any
     QString text;               // message: the expected text
     bool text_contains = false; // message: the text need only contain `text`
     QMessageBox::StandardButton button = QMessageBox::Ok;
     QString path; // file dialogs: the name put in
+    QString file_type; // pick_listed: the file type to select first, by its label
+    QStringList shows; // texts the window must show in its title, labels or buttons
 };
 
 inline ModalStep message(const QString &title, const QString &text,
                          QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return {ModalStep::Kind::message, title, text, false, button, {}};
+    return { ModalStep::Kind::message, title, text, false, button, {}, {}, {} };
 }
 
 inline ModalStep message_containing(const QString &title, const QString &part,
                                     QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return {ModalStep::Kind::message, title, part, true, button, {}};
+    return { ModalStep::Kind::message, title, part, true, button, {}, {}, {} };
 }
 
 // Puts the name into a file dialog and presses its accept button, as a user would.
 inline ModalStep choose_file(const QString &path)
 {
-    return {ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path};
+    return { ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path, {}, {} };
 }
 
 // Makes a file dialog hand back the name without its own checks, as a native dialog
 // may do for a name it does not judge (a folder, say).
 inline ModalStep force_file(const QString &path)
 {
-    return {ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path};
+    return { ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path, {}, {} };
+}
+
+// Selects the file type, shows the file's folder in the dialog and picks the file
+// from the dialog's list of that folder, as a user would by clicking it.
+inline ModalStep pick_listed(const QString &path, const QString &file_type)
+{
+    return { ModalStep::Kind::pick_listed, {}, {}, false, QMessageBox::NoButton, path, file_type, {} };
 }
 
 inline ModalStep cancel_dialog()
 {
-    return {ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}};
+    return { ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}, {}, {} };
+}
+
+// The step, checking besides that the window shows these texts; a mnemonic's
+// ampersand does not count.
+inline ModalStep showing(ModalStep step, const QStringList &texts)
+{
+    step.shows = texts;
+    return step;
 }
 
 // Watches QApplication::activeModalWidget() while a handler runs and answers the
@@ -91,6 +112,7 @@ private:
         case ModalStep::Kind::cancel_dialog:
         case ModalStep::Kind::choose_file:
         case ModalStep::Kind::force_file:
+        case ModalStep::Kind::pick_listed:
             return QStringLiteral("file dialog");
         }
         return {};
@@ -113,6 +135,28 @@ private:
             QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
     }
 
+    static QStringList shown_texts(QWidget *widget)
+    {
+        QStringList texts { widget->windowTitle() };
+        for (const QLabel *label : widget->findChildren<QLabel *>())
+            texts.append(label->text());
+        for (const QAbstractButton *button : widget->findChildren<QAbstractButton *>())
+            texts.append(button->text());
+        for (QString &text : texts)
+            text.remove(u'&');
+        return texts;
+    }
+
+    void check_shown(QWidget *widget, const ModalStep &step)
+    {
+        const QStringList texts = shown_texts(widget);
+        for (QString expected : step.shows) {
+            if (!texts.contains(expected.remove(u'&')))
+                failures.append(
+                    QStringLiteral("\"%1\" not shown in %2: %3").arg(expected, describe(widget), texts.join(u'|')));
+        }
+    }
+
     void poll()
     {
         QWidget *widget = QApplication::activeModalWidget();
@@ -122,6 +166,11 @@ private:
             current = widget;
             shown.start();
             handled = false;
+            picking.reset();
+        }
+        if (picking) {
+            pick_from_list(qobject_cast<QFileDialog *>(widget));
+            return;
         }
         if (handled) {
             if (shown.elapsed() > 10000) {
@@ -145,6 +194,7 @@ private:
         }
         const ModalStep step = pending.front();
         pending.pop_front();
+        check_shown(widget, step);
         if (step.kind == ModalStep::Kind::message)
             answer_message(widget, step);
         else
@@ -180,11 +230,23 @@ private:
             close_later(widget);
             return;
         }
-        const QStringList filters = {QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
+        const QStringList filters = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };
         if (dialog->nameFilters() != filters || dialog->selectedNameFilter() != filters.constFirst())
             failures.append(QStringLiteral("file types: ") + dialog->nameFilters().join(u'|'));
         if (step.kind == ModalStep::Kind::cancel_dialog) {
             close_later(dialog);
+            return;
+        }
+        if (step.kind == ModalStep::Kind::pick_listed) {
+            const QStringList types = dialog->nameFilters().filter(step.file_type);
+            if (types.size() != 1) {
+                failures.append(QStringLiteral("no single file type \"%1\"").arg(step.file_type));
+                close_later(dialog);
+                return;
+            }
+            dialog->selectNameFilter(types.constFirst());
+            dialog->setDirectory(QFileInfo(step.path).path());
+            picking = step;
             return;
         }
         const bool force = step.kind == ModalStep::Kind::force_file;
@@ -208,10 +270,35 @@ private:
             Qt::QueuedConnection);
     }
 
+    // The folder is listed in the background; the file is picked once the list shows
+    // it, or the dialog is closed when it does not within a few seconds.
+    void pick_from_list(QFileDialog *dialog)
+    {
+        auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        const QString name = QFileInfo(picking->path).fileName();
+        const QModelIndex folder = list == nullptr ? QModelIndex() : list->rootIndex();
+        for (int row = 0; list != nullptr && row < list->model()->rowCount(folder); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, folder);
+            if (index.data().toString() == name) {
+                list->setCurrentIndex(index);
+                picking.reset();
+                QDialog *as_dialog = dialog;
+                QMetaObject::invokeMethod(as_dialog, &QDialog::accept, Qt::QueuedConnection);
+                return;
+            }
+        }
+        if (shown.elapsed() > 5000) {
+            failures.append(QStringLiteral("not listed with file type \"%1\": %2").arg(picking->file_type, name));
+            picking.reset();
+            close_later(dialog);
+        }
+    }
+
     std::deque<ModalStep> pending;
     QStringList failures;
     QTimer timer;
     QPointer<QWidget> current;
+    std::optional<ModalStep> picking;
     QList<QPointer<QWidget>> answered;
     bool handled = false;
     QElapsedTimer shown;

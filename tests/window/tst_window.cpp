@@ -4,24 +4,35 @@
 #include "engine/tarvik.h"
 #include "engine/text.h"
 #include "keys/key_text.h"
+#include "window/qt_translation.h"
 #include "window/tarvik_gui.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+#include <QTranslator>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -120,6 +131,11 @@ private slots:
     void cleanup();
 
     void initial_state();
+    void fields_are_named_by_their_labels_data();
+    void fields_are_named_by_their_labels();
+    void tab_leaves_the_text_areas();
+    void enter_presses_the_focused_button_data();
+    void enter_presses_the_focused_button();
     void layout_gives_extra_height_to_text_frame();
     void text_areas_measure_in_characters_data();
     void text_areas_measure_in_characters();
@@ -138,6 +154,8 @@ private slots:
 
     void daily_key_window();
     void daily_key_window_after_close();
+    void minimised_daily_key_window_comes_back();
+    void escape_closes_daily_key_window();
 
     void export_then_import_data();
     void export_then_import();
@@ -145,8 +163,11 @@ private slots:
     void import_key_files();
     void cancelled_dialogs_do_nothing_data();
     void cancelled_dialogs_do_nothing();
+    void all_files_lists_a_name_without_dot();
     void typed_name_gets_txt_extension();
     void replacing_a_file_asks_first();
+    void qt_texts_are_polish();
+    void missing_qt_translation_installs_nothing();
     void key_window_keeps_its_text_through_export_and_import();
     void closing_cipher_window_ends_program();
 };
@@ -191,6 +212,127 @@ void TestWindow::initial_state()
         QCOMPARE(gui.rotor1->currentText(), typed);
     }
     QCOMPARE(gui.rotor1->count(), 5);
+}
+
+void TestWindow::fields_are_named_by_their_labels_data()
+{
+    // Each row is named after its field.
+    QTest::addColumn<QString>("name");
+    QTest::addRow("rotor1") << "Rotor 1 (lewy):";
+    QTest::addRow("rotor2") << "Rotor 2 (środkowy):";
+    QTest::addRow("rotor3") << "Rotor 3 (prawy):";
+    QTest::addRow("entry_positions") << "Pozycje (np. A B C):";
+    QTest::addRow("entry_plugboard") << "Plugboard (np. AB CD EF):";
+    QTest::addRow("text_in") << "Wejście:";
+    QTest::addRow("text_out") << "Wyjście:";
+}
+
+void TestWindow::fields_are_named_by_their_labels()
+{
+    QFETCH(QString, name);
+    QWidget root;
+    TarvikGUI gui(&root);
+    const QHash<QString, QWidget *> by_tag = {
+        { "rotor1", gui.rotor1 },
+        { "rotor2", gui.rotor2 },
+        { "rotor3", gui.rotor3 },
+        { "entry_positions", gui.entry_positions },
+        { "entry_plugboard", gui.entry_plugboard },
+        { "text_in", gui.text_in },
+        { "text_out", gui.text_out },
+    };
+    QWidget *widget = by_tag.value(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(widget);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(label(root, name)->buddy(), widget);
+
+    // A rotor field is still a combo box whose value is its text and whose list opens.
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(accessible->role(), QAccessible::ComboBox);
+        combo->setCurrentText(QStringLiteral("IV"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("IV"));
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+    }
+}
+
+void TestWindow::tab_leaves_the_text_areas()
+{
+    QWidget root;
+    TarvikGUI gui(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    gui.text_in->setPlainText(QStringLiteral("ab"));
+    gui.text_out->setPlainText(QStringLiteral("cd"));
+    const QList<QWidget *> forward
+        = { gui.text_in, gui.text_out, gui.btn_encrypt, gui.btn_key, gui.btn_export, gui.btn_import };
+    gui.text_in->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), gui.text_in);
+    for (qsizetype i = 1; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), forward.at(i));
+    }
+    for (qsizetype i = forward.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), forward.at(i));
+    }
+    QCOMPARE(document_text(gui.text_in), QStringLiteral("ab"));
+    QCOMPARE(document_text(gui.text_out), QStringLiteral("cd"));
+
+    // A pasted tab stays in the text and passes the encryption unchanged.
+    QApplication::clipboard()->setText(QStringLiteral("x\ty"));
+    QTest::keyClick(gui.text_in, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(gui.text_in, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(document_text(gui.text_in), QStringLiteral("abx\ty"));
+    gui.btn_encrypt->click();
+    const QString out = document_text(gui.text_out);
+    QCOMPARE(out, Tarvik().encrypt(QStringLiteral("abx\ty")));
+    QCOMPARE(out.at(3), u'\t');
+}
+
+void TestWindow::enter_presses_the_focused_button_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens_dialog");
+    QTest::addRow("Return on encrypt") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+    QTest::addRow("keypad Enter on encrypt")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+    QTest::addRow("Return on import") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::addRow("keypad Enter on import") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+}
+
+void TestWindow::enter_presses_the_focused_button()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens_dialog);
+    QWidget root;
+    TarvikGUI gui(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    gui.text_in->setPlainText(QStringLiteral("abc"));
+    QPushButton *button = opens_dialog ? gui.btn_import : gui.btn_encrypt;
+    button->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    {
+        ModalAnswerer answers = opens_dialog ? ModalAnswerer { cancel_dialog() } : ModalAnswerer {};
+        QTest::keyClick(button, Qt::Key(key), modifiers);
+        QCOMPARE(answers.problems(), QStringList());
+    }
+    QCOMPARE(document_text(gui.text_out), opens_dialog ? QString() : Tarvik().encrypt(QStringLiteral("abc")));
+    // Not made a default button, which would draw a default frame on the focused
+    // button and, in some styles, make every button larger.
+    QVERIFY(!button->autoDefault());
+    QVERIFY(!button->isDefault());
 }
 
 void TestWindow::layout_gives_extra_height_to_text_frame()
@@ -534,7 +676,8 @@ void TestWindow::daily_key_window()
     QCOMPARE(gui.text_out->toPlainText(),
              Tarvik(drawn.rotor_order, drawn.positions, QStringLiteral("B"), drawn.plugboard_str).encrypt(QStringLiteral("wejście")));
 
-    // A second press refills the same window and leaves the cipher window in front.
+    // A second press refills the same window and brings it from behind the cipher
+    // window to the front, where it stays as a window of the cipher window.
     root.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &root);
     const QRect geometry = first->geometry();
@@ -544,9 +687,9 @@ void TestWindow::daily_key_window()
         return;
     QCOMPARE(gui.key_window.data(), first.data());
     QCOMPARE(first->geometry(), geometry);
-    QCOMPARE(QApplication::activeWindow(), &root);
+    QTRY_COMPARE(QApplication::activeWindow(), first.data());
+    QCOMPARE(first->windowHandle()->transientParent(), root.windowHandle());
     QCOMPARE(root.findChildren<QPlainTextEdit *>().size(), 3);
-
 }
 
 void TestWindow::daily_key_window_after_close()
@@ -571,6 +714,49 @@ void TestWindow::daily_key_window_after_close()
     QVERIFY(gui.key_window->isVisible());
     QTRY_VERIFY(second.isNull());
     QCOMPARE(root.findChildren<QPlainTextEdit *>().size(), 3);
+}
+
+void TestWindow::minimised_daily_key_window_comes_back()
+{
+    QWidget root;
+    TarvikGUI gui(&root);
+    root.show();
+    gui.btn_key->click();
+    QPointer<QWidget> window = gui.key_window;
+    // QWindow::isActive holds for a transient window whenever the cipher window is
+    // active, so the active window is compared itself.
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    window->setWindowState(Qt::WindowMinimized);
+    root.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &root);
+    QVERIFY(window->isMinimized());
+
+    gui.btn_key->click();
+    QCOMPARE(gui.key_window.data(), window.data());
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+}
+
+void TestWindow::escape_closes_daily_key_window()
+{
+    QWidget root;
+    TarvikGUI gui(&root);
+    root.show();
+    gui.btn_key->click();
+    QPointer<QWidget> first = gui.key_window;
+    QTRY_COMPARE(QApplication::activeWindow(), first.data());
+    // Esc as the user presses it: to the field that has the focus in the key window.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == first);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!first->isVisible());
+    QTRY_VERIFY(first.isNull());
+
+    gui.btn_key->click();
+    QVERIFY(!gui.key_window.isNull());
+    QVERIFY(gui.key_window->isVisible());
+    QCOMPARE(gui.key_window->windowTitle(), QStringLiteral("Klucz dzienny"));
 }
 
 void TestWindow::export_then_import_data()
@@ -718,6 +904,20 @@ void TestWindow::cancelled_dialogs_do_nothing()
     QCOMPARE(gui.text_out->toPlainText(), QStringLiteral("out"));
 }
 
+void TestWindow::all_files_lists_a_name_without_dot()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz"));
+    QVERIFY(write_bytes(path, "ROTORy: III IV V\nPOZYCJE: K L M\nPLUGBOARD: QW\n"));
+    QWidget root;
+    TarvikGUI gui(&root);
+    ModalAnswerer answers { pick_listed(path, QStringLiteral("Wszystkie pliki")),
+        ::message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany.")) };
+    gui.btn_import->click();
+    QCOMPARE(answers.problems(), QStringList());
+    QCOMPARE(fields(gui), (QStringList { "III", "IV", "V", "K L M", "QW" }));
+}
+
 void TestWindow::typed_name_gets_txt_extension()
 {
     QTemporaryDir dir;
@@ -755,6 +955,51 @@ void TestWindow::replacing_a_file_asks_first()
         QCOMPARE(answers.problems(), QStringList());
     }
     QCOMPARE(read_bytes(path), key_file_bytes({"V", "V", "V"}, {"B", "B", "B"}, QString()));
+}
+
+void TestWindow::qt_texts_are_polish()
+{
+    // The expected texts come from Qt's own Polish translation.
+    QTranslator polish;
+    QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QStringList untranslated;
+    const auto polish_text = [&](const char *context, const char *source) {
+        const QString text = polish.translate(context, source);
+        if (text.isEmpty() || text == QLatin1StringView(source))
+            untranslated.append(QLatin1StringView(source));
+        return text;
+    };
+    const QString save_as = polish_text("QFileDialog", "Save As");
+    const QStringList dialog_texts = { save_as, polish_text("QFileDialog", "Look in:"),
+        polish_text("QFileDialog", "File &name:"), polish_text("QPlatformTheme", "Cancel") };
+    const QString question
+        = polish_text("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(QStringLiteral("klucz.txt"));
+    const QStringList question_buttons
+        = { polish_text("QPlatformTheme", "&Yes"), polish_text("QPlatformTheme", "&No") };
+    QCOMPARE(untranslated, QStringList());
+
+    const std::unique_ptr<QTranslator> installed(install_qt_translation(*qApp));
+    QVERIFY(installed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    const QByteArray old_key = "DATA: 2020-02-02\nROTORy: I I I\nPOZYCJE: A A A\nPLUGBOARD: \n";
+    QVERIFY(write_bytes(path, old_key));
+    QWidget root;
+    TarvikGUI gui(&root);
+    ModalAnswerer answers { showing(choose_file(path), dialog_texts),
+        showing(::message(save_as, question, QMessageBox::No), question_buttons), cancel_dialog() };
+    gui.btn_export->click();
+    QCOMPARE(answers.problems(), QStringList());
+    QCOMPARE(read_bytes(path), old_key);
+}
+
+void TestWindow::missing_qt_translation_installs_nothing()
+{
+    QTemporaryDir empty;
+    QCOMPARE(install_qt_translation(*qApp, empty.path()), nullptr);
+    QVERIFY(qApp->findChildren<QTranslator *>().isEmpty());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 void TestWindow::key_window_keeps_its_text_through_export_and_import()
