@@ -27,7 +27,17 @@ wine_prefix() {
     # There is no "Segoe UI" under Wine: Wine lists that one name as a family of its
     # own, made of an installed font's faces.
     timeout 60 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-        /v 'Segoe UI' /d 'DejaVu Sans' /f >/dev/null 2>&1
+        /v 'Segoe UI' /d 'DejaVu Sans' /f >/dev/null 2>&1 || return 1
+    # Windows' message font, Qt's default font, is "Segoe UI" 9 pt. Wine's own, "MS Shell
+    # Dlg", is no family that Qt's font database under Wine can resolve: line edits
+    # would show no text. The value is a LOGFONTW: height -12 (9 pt at 96 dpi), width,
+    # escapement, orientation, weight 400, italic, underline, strike-out,
+    # DEFAULT_CHARSET, four precision bytes, then the face name in 32 UTF-16 units.
+    local face
+    face=$(printf 'Segoe UI' | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n')
+    while [ ${#face} -lt 128 ]; do face+=00; done
+    timeout 60 "$WINE" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v MessageFont /t REG_BINARY \
+        /d "f4ffffff000000000000000000000000900100000000000100000000$face" /f >/dev/null 2>&1
 }
 
 wine_end() {
