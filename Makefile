@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test fuzz package clean
+.PHONY: deps build run test fuzz package windows clean
 
 deps:
 	@bash scripts/install_deps.sh
@@ -24,6 +24,13 @@ test: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+# The Windows deliverable, cross-built here: build-windows/Tarvik-<version>-windows-x64
+# (folder and .zip) and Tarvik-<version>-setup.exe. The first run also builds Qt for
+# Windows (minutes) into a cache outside the work tree.
+windows:
+	@bash scripts/windows/install_deps.sh
+	bash scripts/windows/build.sh build-windows
 
 fuzz:
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)

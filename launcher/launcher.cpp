@@ -24,6 +24,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <qt_windows.h>
+#endif
+
 const Theme LIGHT {
     { QStringLiteral("bg"), QStringLiteral("#d0d0d0") },
     { QStringLiteral("panel"), QStringLiteral("#c4c4c4") },
@@ -141,6 +146,42 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+// The system's reason why the program did not start. On Windows QProcess names none,
+// and the system's last error may be overwritten by the time startDetached returns,
+// so the start is tried once more, suspended, and the system asked at once; should
+// that try succeed, the process is ended before it runs.
+[[nodiscard]] QString start_error(const QProcess &process)
+{
+#ifdef Q_OS_WIN
+    const QString program = QDir::toNativeSeparators(process.program());
+    QString command = u'"' + program + u'"';
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info {};
+    if (CreateProcessW(nullptr, reinterpret_cast<wchar_t *>(command.data()), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+            nullptr, nullptr, &startup, &info)) {
+        TerminateProcess(info.hProcess, 1);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+        return process.errorString();
+    }
+    const DWORD code = GetLastError();
+    // The text in the user's language, its "%1" (where the system names the file)
+    // filled in here.
+    wchar_t *text = nullptr;
+    const DWORD length
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString reason = QString::fromWCharArray(text, int(length)).trimmed();
+    LocalFree(text);
+    if (reason.isEmpty())
+        return process.errorString();
+    return reason.replace(QStringLiteral("%1"), program);
+#else
+    return process.errorString();
+#endif
 }
 
 // The keys that press a push button press the start label too.
@@ -417,7 +458,7 @@ void Launcher::run_game()
     if (process.startDetached())
         status_label->setText(QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
     else
-        status_label->setText(QStringLiteral("❌ Błąd: ") + process.errorString());
+        status_label->setText(QStringLiteral("❌ Błąd: ") + start_error(process));
     progress_bar->hide();
     launching = false;
 }

@@ -1,0 +1,83 @@
+# Windows: the programs' resources and the deployable folder. Under the install prefix:
+#   tarvik_launcher.exe        the launcher; its folder is its working folder
+#   data/tarvik.exe            the cipher program, with data/tarvik.ico and data/hero.png
+# and beside each of the two programs its own copy of the Qt and compiler runtime
+# libraries, qt.conf, plugins/ (platform, style, ICO reader) and translations/
+# (Qt's Polish texts), so that either one starts on its own.
+# The windows_package target makes Tarvik-<version>-windows-x64 (folder and .zip) and
+# the installer Tarvik-<version>-setup.exe in the build folder.
+
+function(tarvik_windows_resource target description)
+    set(TARVIK_RC_ICON ${PROJECT_SOURCE_DIR}/art/tarvik.ico)
+    set(TARVIK_RC_NAME ${target})
+    set(TARVIK_RC_DESCRIPTION ${description})
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in
+        ${CMAKE_BINARY_DIR}/packaging/windows/${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/packaging/windows/${target}.rc)
+endfunction()
+
+tarvik_windows_resource(tarvik_launcher "Tarvik Launcher")
+tarvik_windows_resource(tarvik "Tarvik – koder/dekoder")
+
+# The compiler's runtime libraries, which the Qt libraries need as well.
+set(TARVIK_MINGW_RUNTIME)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_ABSOLUTE "${dll_path}" OR NOT EXISTS "${dll_path}")
+        message(FATAL_ERROR "The compiler does not know where ${dll} is")
+    endif()
+    get_filename_component(dll_path "${dll_path}" REALPATH)
+    list(APPEND TARVIK_MINGW_RUNTIME ${dll_path})
+endforeach()
+
+# Qt's own Polish texts come from the build machine's translations (qt6-translations-l10n).
+find_file(TARVIK_QTBASE_PL qtbase_pl.qm PATHS /usr/share/qt6/translations
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+set(TARVIK_WINDOWS_DIST Tarvik-${PROJECT_VERSION}-windows-x64)
+
+install(TARGETS tarvik_launcher RUNTIME DESTINATION .)
+install(TARGETS tarvik RUNTIME DESTINATION data)
+install(FILES art/tarvik.ico art/hero.png DESTINATION data)
+foreach(program_dir . data)
+    install(FILES
+        $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+        ${TARVIK_MINGW_RUNTIME}
+        packaging/windows/qt.conf
+        DESTINATION ${program_dir})
+    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION ${program_dir}/plugins/platforms)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION ${program_dir}/plugins/styles)
+    install(FILES $<TARGET_FILE:Qt6::QICOPlugin> DESTINATION ${program_dir}/plugins/imageformats)
+    install(FILES ${TARVIK_QTBASE_PL} DESTINATION ${program_dir}/translations)
+endforeach()
+# Qt is used under the LGPL version 3, which builds on the GPL version 3.
+install(FILES /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3
+    DESTINATION licenses)
+install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licenses RENAME Qt-copyright.txt)
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses RENAME mingw-w64-copyright.txt)
+
+# install(FILES) does not strip: with --strip the libraries lose their symbol tables
+# too (the compiler's C++ runtime most of its size).
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+        foreach(dll IN LISTS dlls)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${dll}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
+
+find_program(TARVIK_MAKENSIS makensis REQUIRED)
+add_custom_target(windows_package
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARVIK_WINDOWS_DIST}
+    COMMAND ${CMAKE_COMMAND} --install . --prefix ${CMAKE_BINARY_DIR}/${TARVIK_WINDOWS_DIST} --strip
+    COMMAND ${CMAKE_COMMAND}
+        -D DIST=${TARVIK_WINDOWS_DIST}
+        -D VERSION=${PROJECT_VERSION}
+        -D MAKENSIS=${TARVIK_MAKENSIS}
+        -D NSI=${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi
+        -P ${PROJECT_SOURCE_DIR}/packaging/windows/package.cmake
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS tarvik tarvik_launcher
+    COMMENT "Making ${TARVIK_WINDOWS_DIST}.zip and Tarvik-${PROJECT_VERSION}-setup.exe"
+    VERBATIM)

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# End to end under Wine, on Wine's real windows platform under a virtual X display,
+# each part in a fresh Wine prefix:
+#   1. the .zip unpacked into a fresh folder; data\tarvik.exe started on its own from
+#      its folder, as a double-click does; then tarvik_launcher.exe from its folder,
+#      "WŁĄCZ" pressed with the real pointer and the cipher window awaited;
+#   2. the installer run silently (/S); the installed launcher started through its
+#      Start-menu entry and pressed the same way; then the uninstaller run silently,
+#      which must leave no file, menu entry or registry key behind.
+# Usage: tests/windows/e2e_wine.sh [build folder]   (default build-windows; make windows first)
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build-windows}" && pwd) || exit 1
+if [ -z "${TARVIK_WINE_DISPLAY:-}" ]; then
+    exec env TARVIK_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build"
+fi
+
+zips=("$build"/Tarvik-*-windows-x64.zip)
+setups=("$build"/Tarvik-*-setup.exe)
+if [ ! -f "${zips[0]}" ] || [ ! -f "${setups[0]}" ] || [ ${#zips[@]} -ne 1 ] || [ ${#setups[@]} -ne 1 ]; then
+    echo "FAIL: no single Tarvik-*-windows-x64.zip and Tarvik-*-setup.exe in $build (make windows)" >&2
+    exit 1
+fi
+
+WINE_SCRATCH=$(mktemp -d)
+# shellcheck source=wine_env.sh
+source "$here/wine_env.sh"
+cipher_title='Tarvik – koder/dekoder'
+pids=()
+prefixes=()
+
+end_all() {
+    local pid prefix
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null
+    done
+    for prefix in "${prefixes[@]}"; do
+        WINEPREFIX=$prefix wine_end
+    done
+    rm -rf "$WINE_SCRATCH"
+}
+trap end_all EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+new_prefix() {
+    prefixes+=("$WINE_SCRATCH/$1")
+    wine_prefix "$WINE_SCRATCH/$1" || fail "no Wine prefix"
+}
+
+# The id of the first visible window whose name matches, waiting up to $2 seconds.
+wait_window() {
+    local window
+    for _ in $(seq $(($2 * 5))); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && { echo "$window"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# The process of a window (Wine gives each window its Unix process id), kept to be ended.
+window_pid() {
+    local pid
+    pid=$(xdotool getwindowpid "$1" 2>/dev/null) || return 1
+    pids+=("$pid")
+    echo "$pid"
+}
+
+# Presses "WŁĄCZ" in the launcher window $1 with the real pointer and checks that the
+# cipher window opens as a process of its own, the launcher staying open.
+press_and_expect_cipher() {
+    local launcher_window=$1 launcher_pid=$2 cipher_window cipher_pid name
+    # Let the window settle before the pointer comes.
+    sleep 1
+    # "WŁĄCZ" stands centred in the right panel under the 420 x 260 picture, from
+    # y = 310 down; x = 470 lies on it whatever width the left panel's font gives.
+    xdotool mousemove --window "$launcher_window" 470 340 || fail "cannot move the pointer"
+    sleep 0.3
+    xdotool click 1 || fail "cannot click"
+    cipher_window=$(wait_window 'koder/dekoder' 30) || fail "no window titled '$cipher_title' within 30 s of the click"
+    name=$(xdotool getwindowname "$cipher_window")
+    [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name'"
+    cipher_pid=$(window_pid "$cipher_window") || fail "the cipher window names no process"
+    [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
+    echo "  the click on WŁĄCZ started the cipher window (pid $cipher_pid)"
+    kill "$cipher_pid"
+}
+
+echo "1. $(basename "${zips[0]}") in a fresh folder"
+new_prefix zip-prefix
+mkdir "$WINE_SCRATCH/unzipped"
+(cd "$WINE_SCRATCH/unzipped" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
+dist=$(find "$WINE_SCRATCH/unzipped" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+[ -f "$dist/tarvik_launcher.exe" ] && [ -f "$dist/data/tarvik.exe" ] || fail "the .zip lacks the programs"
+
+(cd "$dist/data" && exec "$WINE" tarvik.exe) &
+pids+=($!)
+alone_pid=$!
+window=$(wait_window 'koder/dekoder' 30) || fail "data\\tarvik.exe started on its own showed no window"
+[ "$(xdotool getwindowname "$window")" = "$cipher_title" ] || fail "data\\tarvik.exe shows a wrong title"
+echo "  data\\tarvik.exe started on its own"
+kill "$alone_pid"
+for _ in $(seq 50); do
+    kill -0 "$alone_pid" 2>/dev/null || break
+    sleep 0.1
+done
+
+(cd "$dist" && exec "$WINE" tarvik_launcher.exe) &
+launcher_pid=$!
+pids+=("$launcher_pid")
+window=$(wait_window '^Tarvik Launcher$' 30) || fail "no window titled 'Tarvik Launcher' appeared"
+press_and_expect_cipher "$window" "$launcher_pid"
+kill "$launcher_pid"
+wine_end
+
+echo "2. $(basename "${setups[0]}") run silently"
+new_prefix setup-prefix
+timeout 120 "$WINE" "${setups[0]}" /S || fail "the installer failed"
+program_files="$WINEPREFIX/drive_c/Program Files/Tarvik"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvik"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvik'
+for file in tarvik_launcher.exe data/tarvik.exe data/tarvik.ico data/hero.png uninstall.exe; do
+    [ -f "$program_files/$file" ] || fail "the installer did not install $file"
+done
+[ -f "$menu/Tarvik Launcher.lnk" ] || fail "no Start-menu entry 'Tarvik Launcher'"
+[ -f "$menu/Tarvik – koder-dekoder.lnk" ] || fail "no Start-menu entry for the cipher window"
+iconv -f UTF-16 -t UTF-8 "$menu/desktop.ini" | grep -qxF $'Tarvik – koder-dekoder.lnk=Tarvik – koder/dekoder\r' \
+    || fail "the Start menu does not name the cipher window 'Tarvik – koder/dekoder'"
+timeout 60 "$WINE" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in the registry"
+
+timeout 60 "$WINE" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tarvik\Tarvik Launcher.lnk' \
+    || fail "cannot start the Start-menu entry 'Tarvik Launcher'"
+window=$(wait_window '^Tarvik Launcher$' 30) || fail "the installed launcher showed no window"
+launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+press_and_expect_cipher "$window" "$launcher_pid"
+kill "$launcher_pid"
+for pid in "${pids[@]}"; do
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+done
+
+timeout 60 "$WINE" 'C:\Program Files\Tarvik\uninstall.exe' /S || fail "the uninstaller failed"
+# The uninstaller works from a copy of itself, which goes on after it returns.
+for _ in $(seq 150); do
+    [ -e "$program_files" ] || [ -e "$menu" ] || break
+    sleep 0.2
+done
+[ ! -e "$program_files" ] || fail "the uninstaller left $(find "$program_files" | head -n 5 | tr '\n' ' ')"
+[ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
+! timeout 60 "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left its registry key"
+echo "  installed, started from the Start menu, uninstalled without a trace"
+echo "PASS"
+exit 0
