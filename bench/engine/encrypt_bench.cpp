@@ -119,9 +119,9 @@ struct PeakGrowth
 #endif
 }
 
-[[nodiscard]] unsigned long checksum(const QString &s)
+[[nodiscard]] unsigned long long checksum(const QString &s)
 {
-    unsigned long sum = 0;
+    unsigned long long sum = 0;
     for (const QChar c : s)
         sum = sum * 31 + c.unicode();
     return sum;
@@ -136,7 +136,7 @@ int main(int argc, char **)
 
     // Memory first, while the process holds nothing but the text. The growth is
     // everything encrypt held at its peak, its result included.
-    unsigned long sum = 0;
+    unsigned long long sum = 0;
     const PeakGrowth growth = peak_growth([&] { sum += checksum(make_machine().encrypt(text)); });
     const double growth_mb = double(growth.kb) * 1024 / 1e6;
 
@@ -174,6 +174,6 @@ int main(int argc, char **)
         "machine cost (encrypt - upper) / plain: %.2f (target: at most 12)\n", (encrypt_ms - upper_ms) / plain_ms);
     std::printf("peak memory of encrypt: %.1f MB = %.2f x the text (target: at most 3; measured by %s)\n", growth_mb,
         growth_mb / text_mb, growth.measured_by);
-    std::printf("checksum: %lu\n", sum);
+    std::printf("checksum: %llu\n", sum);
     return 0;
 }
