@@ -53,12 +53,10 @@ new_prefix() {
     wine_prefix "$WINE_SCRATCH/$1" || fail "no Wine prefix"
 }
 
-# The process of a window (Wine gives each window its Unix process id), kept to be ended.
+# The process of a window: Wine gives each window its Unix process id. Called in a
+# command substitution, so the caller keeps the id in pids to be ended.
 window_pid() {
-    local pid
-    pid=$(xdotool getwindowpid "$1" 2>/dev/null) || return 1
-    pids+=("$pid")
-    echo "$pid"
+    xdotool getwindowpid "$1" 2>/dev/null
 }
 
 # Presses "WŁĄCZ" in the launcher window $1 with the real pointer and checks that the
@@ -76,6 +74,7 @@ press_and_expect_cipher() {
     name=$(xdotool getwindowname "$cipher_window")
     [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name'"
     cipher_pid=$(window_pid "$cipher_window") || fail "the cipher window names no process"
+    pids+=("$cipher_pid")
     [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
     echo "  the click on WŁĄCZ started the cipher window (pid $cipher_pid)"
@@ -124,6 +123,7 @@ timeout 60 "$WINE" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\T
     || fail "cannot start the Start-menu entry 'Tarvik Launcher'"
 window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the installed launcher showed no window"
 launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+pids+=("$launcher_pid")
 press_and_expect_cipher "$window" "$launcher_pid"
 # The launcher, and the cipher window before it, end before the uninstaller runs.
 end_processes "${pids[@]}"
