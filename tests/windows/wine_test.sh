@@ -33,11 +33,13 @@ source "$(dirname "$0")/wine_env.sh"
 export WINEPREFIX=$prefix/wine
 # The wineserver and Wine's services (which the first program of a session would
 # start) come up detached from the output that ctest reads: ctest waits until every
-# holder of a test's output has ended.
+# holder of a test's output has ended. Nor do they get the lock: it would stay held
+# while they live, and the tests that ctest runs side by side would wait for each
+# other's wineserver to end.
 (
     flock 9
-    "$WINESERVER" -p60
-    timeout 120 "$WINE" wineboot
+    "$WINESERVER" -p60 9>&-
+    timeout 120 "$WINE" wineboot 9>&-
 ) 9>"$prefix.lock" </dev/null >/dev/null 2>&1
 path=
 IFS=: read -r -a dirs <<<"$dll_dirs"
