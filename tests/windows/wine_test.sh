@@ -15,6 +15,8 @@ mkdir -p "$prefix"
 WINE_SCRATCH=$prefix/scratch
 # shellcheck source=wine_env.sh
 source "$(dirname "$0")/wine_env.sh"
+# shellcheck source=../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
 
 (
     flock 9
@@ -47,9 +49,10 @@ for dir in "${dirs[@]}"; do
     path+="$("$WINE" winepath -w "$dir" 2>/dev/null);"
 done
 # Programs that the test starts and leaves running (the launcher tests start
-# data\tarvik.exe detached) would hold ctest's output open: each process started
-# here inherits this marker, and those left at the end are ended by their ids. Wine's
-# own services, started by whichever program came first, stay.
+# data\tarvik.exe detached) are ended at the end: each process started here inherits
+# this marker, and those left are ended by their ids. Wine's own programs, which the
+# first program of a session starts (the desktop process explorer.exe among them),
+# stay for the next test.
 marker="TARVIK_WINE_TEST=$$-$RANDOM-$(date +%s%N)"
 left_behind() {
     local environ pid
@@ -61,17 +64,23 @@ left_behind() {
         echo "$pid"
     done
 }
-env "$marker" WINEPATH="$path" "$WINE" "$@"
+# ctest reads a test's output until every holder of it has ended, and Wine's own
+# programs hold what they inherited for as long as the wineserver lives: the
+# program's output goes to files, handed on when it has ended.
+output=$(mktemp -d)
+trap 'rm -rf "$output"' EXIT
+# Ended here before ctest's own limit for the test (TARVIK_TEST_TIMEOUT, its TIMEOUT
+# property), which would kill this script before it could end what the test left.
+limit=$((${TARVIK_TEST_TIMEOUT:-300} - 20))
+env "$marker" WINEPATH="$path" timeout -k 5 "$limit" "$WINE" "$@" >"$output/out" 2>"$output/err"
 status=$?
+cat "$output/out"
+cat "$output/err" >&2
+[ "$status" -eq 124 ] && echo "wine_test.sh: $1 ran for more than $limit s and was ended" >&2
 pids=$(left_behind)
 if [ -n "$pids" ]; then
     echo "wine_test.sh: ending what the test left running: $(echo $pids)" >&2
-    kill $pids 2>/dev/null
-    for _ in $(seq 30); do
-        pids=$(left_behind)
-        [ -z "$pids" ] && break
-        sleep 0.1
-    done
-    [ -n "$pids" ] && kill -9 $pids 2>/dev/null
+    # shellcheck disable=SC2086
+    end_processes $pids
 fi
 exit "$status"
