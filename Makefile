@@ -1,9 +1,10 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing.
+# The two set-up commands: `make run` and `make test`; for Windows `make windows` and
+# `make test-windows`. All install what is missing.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test fuzz package windows clean
+.PHONY: deps build run test fuzz package windows test-windows clean
 
 deps:
 	@bash scripts/install_deps.sh
@@ -32,6 +33,11 @@ package: build
 windows:
 	@bash scripts/windows/install_deps.sh
 	bash scripts/windows/build.sh build-windows
+
+# The Windows build's Qt Test suite under Wine, the zip and the installer end to end
+# under Wine, and key files carried between the Windows and the Linux build.
+test-windows: build windows
+	JOBS=$(JOBS) bash scripts/windows/test.sh $(BUILD) build-windows
 
 fuzz:
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
