@@ -320,9 +320,13 @@ Launcher::Launcher()
     version_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     version_box->addItem(TARVIK_VERSION_NAME);
     version_box->setCurrentRow(0);
+    // The entry fills the box's one line: a font whose line spacing exceeds the
+    // entry's own height (on Windows) would leave a strip below it, and a click there
+    // would clear the selection.
+    const int row_height = qMax(line_height(version_box), version_box->sizeHintForRow(0));
+    version_box->item(0)->setSizeHint(QSize(20 * zero_width(version_box), row_height));
     const int frame = 2 * version_box->frameWidth();
-    version_box->setFixedSize(
-        20 * zero_width(version_box) + frame, qMax(line_height(version_box), version_box->sizeHintForRow(0)) + frame);
+    version_box->setFixedSize(20 * zero_width(version_box) + frame, row_height + frame);
     stack(left_column, version_box, 5);
 
     status_label = new QLabel(QStringLiteral("Gotowy"), left);
