@@ -79,8 +79,17 @@ constexpr int LINE_EDIT_TEXT_MARGIN = 2;
         .width();
 }
 
-// A fixed size that holds `columns` characters by `lines` lines of the area's font;
-// the layout gives each line the rounded height of the font.
+// The height that the text areas' layout gives each line of the font: ascent,
+// descent and the leading, rounded up, and a negative leading rounded up on its own.
+// Windows' fonts have a leading, so their lines are higher than the font's height.
+[[nodiscard]] int text_line_height(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal leading = metrics.leading();
+    return qCeil(metrics.ascent() + metrics.descent() + qMax(qreal(0), leading)) + (leading < 0 ? qCeil(leading) : 0);
+}
+
+// A fixed size that holds `columns` characters by `lines` lines of the area's font.
 void size_text_area(QPlainTextEdit *area, int columns, int lines)
 {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -90,7 +99,7 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     const int chrome_h = 2 * area->frameWidth() + 2 * qCeil(area->document()->documentMargin())
         + area->contentsMargins().top() + area->contentsMargins().bottom();
     area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    area->setFixedSize(chars_width(area, columns) + chrome_w, lines * area->fontMetrics().height() + chrome_h);
+    area->setFixedSize(chars_width(area, columns) + chrome_w, lines * text_line_height(area->font()) + chrome_h);
 }
 
 // A text area that breaks its lines as Qt's default wrap does (at a word boundary,
