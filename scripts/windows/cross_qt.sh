@@ -51,7 +51,21 @@ fi
 
 prefix=$cache_root/qt6-mingw-$key
 stamp=$prefix/.tarvik-complete
+
+# Qt's own Polish texts in the translations folder, where every Qt installation has
+# them and where the Windows tests find them: the build machine's, of the same Qt
+# version (qt6-translations-l10n). Added to a cached build as well.
+with_translations() {
+    local folder=$prefix/translations file=/usr/share/qt6/translations/qtbase_pl.qm
+    [ -f "$file" ] || { log "$file is missing (make windows installs qt6-translations-l10n)"; exit 1; }
+    cmp -s "$file" "$folder/qtbase_pl.qm" && return 0
+    mkdir -p "$folder"
+    cp "$file" "$folder/.qtbase_pl.qm.$$"
+    mv "$folder/.qtbase_pl.qm.$$" "$folder/qtbase_pl.qm"
+}
+
 if [ -f "$stamp" ]; then
+    with_translations
     echo "$prefix"
     exit 0
 fi
@@ -61,6 +75,7 @@ mkdir -p "$cache_root"
 exec 9>"$prefix.lock"
 flock 9
 if [ -f "$stamp" ]; then
+    with_translations
     echo "$prefix"
     exit 0
 fi
@@ -107,6 +122,7 @@ seconds=$(( $(date +%s) - start ))
 
 printf 'qt6-base %s, %s, options %s, built in %d s on %d cores\n' \
     "$qt_version" "$mingw_version" "$options_hash" "$seconds" "$(nproc)" >"$prefix/.tarvik-build-info"
+with_translations
 touch "$stamp"
 rm -rf "$work"
 log "built in $seconds s"
