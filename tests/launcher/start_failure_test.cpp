@@ -57,6 +57,8 @@ private slots:
         QTest::addRow("script with a missing interpreter")
             << QByteArray("#!/nonexistent/tarvik-interpreter\nexit 0\n") << true << false << false << ENOENT;
         QTest::addRow("deleted during the animation") << script << true << false << true << ENOENT;
+#else
+        QSKIP("no failed starts for this system yet");
 #endif
     }
 
