@@ -1,11 +1,11 @@
 # Windows: the programs' resources and the deployable folder. Under the install prefix:
 #   tarvik_launcher.exe        the launcher; its folder is its working folder
 #   data/tarvik.exe            the cipher program, with data/tarvik.ico and data/hero.png
-# and beside each of the two programs its own copy of the Qt and compiler runtime
-# libraries, qt.conf, plugins/ (platform, style, ICO reader) and translations/
-# (Qt's Polish texts), so that either one starts on its own.
-# The windows_package target makes Tarvik-<version>-windows-x64 (folder and .zip) and
-# the installer Tarvik-<version>-setup.exe in the build folder.
+# In the cross build from Debian (mingw-w64), also beside each of the two programs its
+# own copy of the Qt and compiler runtime libraries, qt.conf, plugins/ (platform,
+# style, ICO reader) and translations/ (Qt's Polish texts), so that either one starts
+# on its own; and the windows_package target, which makes Tarvik-<version>-windows-x64
+# (folder and .zip) and the installer Tarvik-<version>-setup.exe in the build folder.
 
 function(tarvik_windows_resource target description)
     set(TARVIK_RC_ICON ${PROJECT_SOURCE_DIR}/art/tarvik.ico)
@@ -18,6 +18,17 @@ endfunction()
 
 tarvik_windows_resource(tarvik_launcher "Tarvik Launcher")
 tarvik_windows_resource(tarvik "Tarvik – koder/dekoder")
+
+install(TARGETS tarvik_launcher RUNTIME DESTINATION .)
+install(TARGETS tarvik RUNTIME DESTINATION data)
+install(FILES art/tarvik.ico art/hero.png DESTINATION data)
+
+# On Windows itself windeployqt puts Qt beside the programs.
+if(NOT (CMAKE_CROSSCOMPILING AND MINGW))
+    return()
+endif()
+
+set(TARVIK_WINDOWS_DIST Tarvik-${PROJECT_VERSION}-windows-x64)
 
 # The compiler's runtime libraries, which the Qt libraries need as well.
 set(TARVIK_MINGW_RUNTIME)
@@ -35,11 +46,6 @@ endforeach()
 find_file(TARVIK_QTBASE_PL qtbase_pl.qm PATHS /usr/share/qt6/translations
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-set(TARVIK_WINDOWS_DIST Tarvik-${PROJECT_VERSION}-windows-x64)
-
-install(TARGETS tarvik_launcher RUNTIME DESTINATION .)
-install(TARGETS tarvik RUNTIME DESTINATION data)
-install(FILES art/tarvik.ico art/hero.png DESTINATION data)
 foreach(program_dir . data)
     install(FILES
         $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>

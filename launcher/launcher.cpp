@@ -452,9 +452,11 @@ void Launcher::run_game()
     }
 
     // Detached: the child inherits the working folder and environment, gets no
-    // arguments and is reaped by the system, never waited for here.
+    // arguments and is reaped by the system, never waited for here. The path is made
+    // absolute: Windows looks for a relative one in the launcher's own folder first,
+    // and would start another program than the one checked above.
     QProcess process;
-    process.setProgram(EXE_FILE);
+    process.setProgram(QFileInfo(EXE_FILE).absoluteFilePath());
     if (process.startDetached())
         status_label->setText(QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
     else

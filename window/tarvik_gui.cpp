@@ -7,6 +7,7 @@
 #include "keys/daily_key.h"
 #include "keys/key_text.h"
 #include "window/key_file.h"
+#include "window/linear_wrap_layout.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -90,6 +91,20 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     area->setFixedSize(chars_width(area, columns) + chrome_w,
                        lines * area->fontMetrics().height() + chrome_h);
+}
+
+// A text area that breaks its lines as Qt's default wrap does (at a word boundary,
+// else anywhere), in time linear in the text also where it has no break for a long way.
+[[nodiscard]] QPlainTextEdit *new_text_area(QWidget *parent)
+{
+    auto *area = new QPlainTextEdit(parent);
+    auto *document = new QTextDocument(area);
+    auto *layout = new LinearWrapLayout(document);
+    layout->setPaintDevice(area->viewport());
+    document->setDocumentLayout(layout);
+    document->setDefaultFont(area->font());
+    area->setDocument(document);
+    return area;
 }
 
 [[nodiscard]] QLabel *left_label(const QString &text, QWidget *parent)
@@ -261,7 +276,7 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     const auto make_area = [&](const QString &text, int column) {
         QLabel *label = left_label(text, frame_text);
         texts->addWidget(label, 0, column, Qt::AlignLeft);
-        auto *area = new QPlainTextEdit(frame_text);
+        auto *area = new_text_area(frame_text);
         label->setBuddy(area);
         // Tab moves on to the next field; a tab character can still be pasted.
         area->setTabChangesFocus(true);
@@ -364,7 +379,7 @@ void TarvikGUI::make_daily_key()
         auto *window = new QWidget(root, Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("Klucz dzienny"));
-        auto *area = new QPlainTextEdit(window);
+        auto *area = new_text_area(window);
         size_text_area(area, 50, 10);
         area->setTabChangesFocus(true);
         auto *layout = new QVBoxLayout(window);

@@ -1,20 +1,17 @@
 // The encrypt action against its floor: the window's own reading of the input area
 // and writing of the output area, with the same one-million-character text.
 
+#include "bench/window/best_time.h"
 #include "engine/tarvik.h"
 #include "window/tarvik_gui.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <limits>
 
 namespace {
 
@@ -38,26 +35,11 @@ QString make_input()
     return text;
 }
 
-// Best of the repetitions, in milliseconds; `prepare` runs untimed before each one.
-double best_ms(const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < REPETITIONS; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    default_to_offscreen();
     QApplication app(argc, argv);
     QWidget root;
     TarvikGUI gui(&root);
@@ -76,27 +58,30 @@ int main(int argc, char *argv[])
         set_area_text(gui.text_out, QString());
         QApplication::processEvents();
     };
-    const double action = best_ms(clear_output, [&] { gui.btn_encrypt->click(); });
+    const double action = best_ms(REPETITIONS, clear_output, [&] { gui.btn_encrypt->click(); });
     if (area_text(gui.text_out) != result) {
         std::fprintf(stderr, "the action gave a different result\n");
         return 1;
     }
     // Everything the action does with the widgets, without the setting check and the machine.
     qsizetype read_size = 0;
-    const double floor = best_ms(clear_output, [&] {
+    const double floor = best_ms(REPETITIONS, clear_output, [&] {
         read_size += without_trailing_line_feeds(area_text(gui.text_in)).size();
         set_area_text(gui.text_out, result);
     });
 
     // Where the time goes: the parts of the action one by one.
     QString input;
-    const double reading = best_ms([] {}, [&] { input = without_trailing_line_feeds(area_text(gui.text_in)); });
+    const double reading = best_ms(
+        REPETITIONS, [] {}, [&] { input = without_trailing_line_feeds(area_text(gui.text_in)); });
     const MachineSetting setting = gui.get_config();
-    const double machine = best_ms([] {}, [&] {
-        Tarvik tarvik(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
-        read_size += tarvik.encrypt(input).size();
-    });
-    const double writing = best_ms(clear_output, [&] { set_area_text(gui.text_out, result); });
+    const double machine = best_ms(
+        REPETITIONS, [] {},
+        [&] {
+            Tarvik tarvik(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
+            read_size += tarvik.encrypt(input).size();
+        });
+    const double writing = best_ms(REPETITIONS, clear_output, [&] { set_area_text(gui.text_out, result); });
 
     std::printf("input: %lld characters, best of %d\n", static_cast<long long>(INPUT_SIZE), REPETITIONS);
     std::printf("encrypt action (press to output): %8.2f ms\n", action);

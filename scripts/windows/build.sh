@@ -6,14 +6,23 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-build-windows}
+mkdir -p "${1:-build-windows}"
+build=$(cd "${1:-build-windows}" && pwd)
 qt=$(bash "$root/scripts/windows/cross_qt.sh")
+
+# ctest runs the test programs under Wine (tests/windows/wine_test.sh), with the
+# Qt libraries and the compiler's runtime on the Windows side's PATH.
+dll_dirs=$qt/bin
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    dll_dirs+=:$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")
+done
 
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_test.sh;$build/wine-test;$dll_dirs"
 cmake --build "$build" --parallel "$(nproc)"
 cmake --build "$build" --target windows_package

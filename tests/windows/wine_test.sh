@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs one cross-built test program under Wine: CMake's cross-compiling emulator of
+# the Windows build, so that ctest runs the Qt Test programs as on Linux.
+# Usage: wine_test.sh <wine prefix folder> <DLL folders, ':'-separated> <program.exe> [arguments]
+# The prefix is made on first use and kept; Wine passes no QT_* variable on to a
+# Windows program, so the prefix's own environment holds the offscreen platform, its
+# font folder and Qt's logging to standard error. Its wineserver ends by itself
+# a minute after the last program.
+set -uo pipefail
+
+prefix=${1:?usage: wine_test.sh <wine prefix> <DLL folders> <program> [arguments]}
+dll_dirs=${2:?}
+shift 2
+mkdir -p "$prefix"
+WINE_SCRATCH=$prefix/scratch
+# shellcheck source=wine_env.sh
+source "$(dirname "$0")/wine_env.sh"
+
+(
+    flock 9
+    [ -f "$prefix/ready" ] && exit 0
+    rm -rf "$prefix/wine"
+    wine_prefix "$prefix/wine" || exit 1
+    environment='HKCU\Environment'
+    for setting in QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 \
+        "QT_QPA_FONTDIR=$("$WINE" winepath -w /usr/share/fonts/truetype/dejavu 2>/dev/null)"; do
+        timeout 60 "$WINE" reg add "$environment" /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1 || exit 1
+    done
+    wine_end
+    touch "$prefix/ready"
+) 9>"$prefix.lock" || { echo "wine_test.sh: cannot make the Wine prefix $prefix" >&2; exit 1; }
+
+export WINEPREFIX=$prefix/wine
+# The wineserver and Wine's services (which the first program of a session would
+# start) come up detached from the output that ctest reads: ctest waits until every
+# holder of a test's output has ended.
+(
+    flock 9
+    "$WINESERVER" -p60
+    timeout 120 "$WINE" wineboot
+) 9>"$prefix.lock" </dev/null >/dev/null 2>&1
+path=
+IFS=: read -r -a dirs <<<"$dll_dirs"
+for dir in "${dirs[@]}"; do
+    path+="$("$WINE" winepath -w "$dir" 2>/dev/null);"
+done
+# Programs that the test starts and leaves running (the launcher tests start
+# data\tarvik.exe detached) would hold ctest's output open: each process started
+# here inherits this marker, and those left at the end are ended by their ids. Wine's
+# own services, started by whichever program came first, stay.
+marker="TARVIK_WINE_TEST=$$-$RANDOM-$(date +%s%N)"
+left_behind() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$marker" || continue
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1 | grep -qi '^c:\\windows\\' && continue
+        echo "$pid"
+    done
+}
+env "$marker" WINEPATH="$path" "$WINE" "$@"
+status=$?
+pids=$(left_behind)
+if [ -n "$pids" ]; then
+    echo "wine_test.sh: ending what the test left running: $(echo $pids)" >&2
+    kill $pids 2>/dev/null
+    for _ in $(seq 30); do
+        pids=$(left_behind)
+        [ -z "$pids" ] && break
+        sleep 0.1
+    done
+    [ -n "$pids" ] && kill -9 $pids 2>/dev/null
+fi
+exit "$status"
