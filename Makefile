@@ -15,9 +15,10 @@ build: deps
 run: build
 	@bash scripts/run_launcher.sh $(BUILD)
 
-# The normal suite, the same suite built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# The format of every C++ file, the normal suite, the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 test: build
+	bash scripts/check_format.sh
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/sanitized_tests.sh
 	bash scripts/fuzz.sh 10

@@ -4,12 +4,13 @@
 #   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png
 #   bin/tarvik                    link to lib/tarvik/data/tarvik.exe
 #   bin/tarvik-launcher           starts the launcher in lib/tarvik
+#   share/doc/tarvik/             README.md and its pictures
+# and on Linux, for the desktops:
 #   share/applications/           menu entries of both windows
 #   share/icons/hicolor/          PNG icons made from art/tarvik.ico
 #   share/metainfo/               the AppStream data of the launcher's entry
-#   share/doc/tarvik/             README.md and its pictures
-# `make package` (the package target) builds tarvik_1.0_<arch>.deb and a .tar.gz of the
-# same tree under usr/.
+# `make package` (the package target) builds tarvik_1.0_<arch>.deb (on Linux) and a
+# .tar.gz of the same tree under usr/.
 include(GNUInstallDirs)
 
 # The launcher, its working folder and the cipher program in it are private to the
@@ -19,68 +20,33 @@ include(GNUInstallDirs)
 # Debian it is lib/x86_64-linux-gnu), while cpack always installs under /usr.
 set(TARVIK_APP_DIR lib/tarvik)
 
-# The project's web address, where README.md and its pictures in docs/ are published:
-# the AppStream data names its screenshots there, and the address's host name
-# reversed begins the ids of the menu entries (AppStream asks for reverse-DNS ids).
-set(TARVIK_HOMEPAGE_URL https://example.org/tarvik)
-string(REGEX REPLACE "^https://([^/]+).*" "\\1" homepage_host ${TARVIK_HOMEPAGE_URL})
-string(REPLACE "." ";" id_parts ${homepage_host})
-list(REVERSE id_parts)
-list(JOIN id_parts "." TARVIK_ID_PREFIX)
-
-# The menu entry of each program is <prefix>.<program>.desktop, and each program
-# names it as its desktop file, so that desktops match its windows to the entry.
-set(TARVIK_PROGRAMS tarvik tarvik_launcher)
-foreach(program IN LISTS TARVIK_PROGRAMS)
-    if(TARGET ${program})
-        target_compile_definitions(${program} PRIVATE TARVIK_DESKTOP_FILE_NAME="${TARVIK_ID_PREFIX}.${program}")
-    endif()
-endforeach()
-set(TARVIK_LAUNCHER_ID ${TARVIK_ID_PREFIX}.tarvik_launcher)
-
-add_subdirectory(packaging)
-
 # Paths between install folders, relative, so that the installed tree works under any
 # prefix (cpack's /usr, or `cmake --install --prefix ~/.local`).
 file(RELATIVE_PATH app_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${TARVIK_APP_DIR})
 
-if(TARGET tarvik_launcher)
-    # Both programs link only system libraries: no run path in the installed files.
-    set_target_properties(tarvik_launcher PROPERTIES INSTALL_RPATH "")
-    install(TARGETS tarvik_launcher RUNTIME DESTINATION ${TARVIK_APP_DIR})
-    configure_file(packaging/tarvik-launcher.sh.in ${CMAKE_BINARY_DIR}/packaging/tarvik-launcher @ONLY)
-    install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tarvik-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# Both programs link only system libraries: no run path in the installed files.
+set_target_properties(tarvik_launcher PROPERTIES INSTALL_RPATH "")
+install(TARGETS tarvik_launcher RUNTIME DESTINATION ${TARVIK_APP_DIR})
+configure_file(packaging/tarvik-launcher.sh.in ${CMAKE_BINARY_DIR}/packaging/tarvik-launcher @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tarvik-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-if(TARGET tarvik)
-    # The launcher starts the cipher program by its Windows file name.
-    install(PROGRAMS $<TARGET_FILE:tarvik> DESTINATION ${TARVIK_APP_DIR}/data RENAME tarvik.exe)
-    # install(PROGRAMS) does not strip on its own, as install(TARGETS) does.
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\"
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARVIK_APP_DIR}/data/tarvik.exe\"
-                COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
-    set(tarvik_link ${CMAKE_BINARY_DIR}/packaging/bin/tarvik)
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
-    file(CREATE_LINK ${app_from_bin}/data/tarvik.exe ${tarvik_link} SYMBOLIC)
-    install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The launcher starts the cipher program by its Windows file name.
+install(PROGRAMS $<TARGET_FILE:tarvik> DESTINATION ${TARVIK_APP_DIR}/data RENAME tarvik.exe)
+# install(PROGRAMS) does not strip on its own, as install(TARGETS) does.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\"
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARVIK_APP_DIR}/data/tarvik.exe\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+set(tarvik_link ${CMAKE_BINARY_DIR}/packaging/bin/tarvik)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
+file(CREATE_LINK ${app_from_bin}/data/tarvik.exe ${tarvik_link} SYMBOLIC)
+install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES art/tarvik.ico art/hero.png DESTINATION ${TARVIK_APP_DIR}/data)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
-
-install(CODE "
-    set(TARVIK_DESKTOP_SOURCE \"${PROJECT_SOURCE_DIR}/packaging\")
-    set(TARVIK_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/packaging/desktop\")
-    set(TARVIK_PROGRAMS \"${TARVIK_PROGRAMS}\")
-    set(TARVIK_ID_PREFIX \"${TARVIK_ID_PREFIX}\")
-    set(TARVIK_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
-    set(TARVIK_INSTALL_APPDIR \"${TARVIK_APP_DIR}\")
-    set(TARVIK_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
-install(SCRIPT packaging/install_desktop.cmake)
 
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Tarvik")
@@ -92,28 +58,48 @@ Tarvik encrypts and decrypts text with a simulated three-rotor cipher machine:
 a plugboard, three rotors chosen from five and a fixed reflector. The cipher
 window also draws daily keys and saves and loads key files. The launcher is a
 themed start screen that starts the cipher window. The user interface is in Polish.]])
-set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_generators.cmake)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the packages of the libraries that the programs link; what
-# they load at run time no linker sees: Qt's platform plugins, Qt's own Polish
-# translation, and the font with the symbols of the launcher's status line.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-symbola")
+# The desktop's side and the Debian package: menu entries, freedesktop icons,
+# AppStream data and the .deb beside the .tar.gz.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_subdirectory(packaging)
 
-# AppStream data for software centres, in the words of the package description.
-string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 0 1 summary_first)
-string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 1 -1 summary_rest)
-string(TOUPPER ${summary_first} summary_first)
-set(TARVIK_SUMMARY "${summary_first}${summary_rest}")
-string(REPLACE "\n" " " TARVIK_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-configure_file(packaging/tarvik.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${TARVIK_LAUNCHER_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVIK_LAUNCHER_ID}.metainfo.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    set(TARVIK_PROGRAMS tarvik tarvik_launcher)
+    install(CODE "
+        set(TARVIK_DESKTOP_SOURCE \"${PROJECT_SOURCE_DIR}/packaging\")
+        set(TARVIK_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/packaging/desktop\")
+        set(TARVIK_PROGRAMS \"${TARVIK_PROGRAMS}\")
+        set(TARVIK_ID_PREFIX \"${TARVIK_ID_PREFIX}\")
+        set(TARVIK_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+        set(TARVIK_INSTALL_APPDIR \"${TARVIK_APP_DIR}\")
+        set(TARVIK_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+    install(SCRIPT packaging/install_desktop.cmake)
+
+    # AppStream data for software centres, in the words of the package description.
+    set(TARVIK_LAUNCHER_ID ${TARVIK_ID_PREFIX}.tarvik_launcher)
+    string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 0 1 summary_first)
+    string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 1 -1 summary_rest)
+    string(TOUPPER ${summary_first} summary_first)
+    set(TARVIK_SUMMARY "${summary_first}${summary_rest}")
+    string(REPLACE "\n" " " TARVIK_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    configure_file(packaging/tarvik.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${TARVIK_LAUNCHER_ID}.metainfo.xml
+        @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVIK_LAUNCHER_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+    list(PREPEND CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    # dpkg-shlibdeps finds the packages of the libraries that the programs link; what
+    # they load at run time no linker sees: Qt's platform plugins, Qt's own Polish
+    # translation, and the font with the symbols of the launcher's status line.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-symbola")
+endif()
 
 include(CPack)

@@ -1,6 +1,7 @@
 # The name and version that the programs show ("Tarvik 1.0"), made from the project's
-# version into one generated header for the programs and their tests, and the date of
-# that release for the package's AppStream data.
+# version into one generated header for the programs and their tests; the date of
+# that release for the package's AppStream data; and the ids of the programs' menu
+# entries.
 set(TARVIK_VERSION_NAME "Tarvik ${PROJECT_VERSION}")
 set(TARVIK_RELEASE_DATE 2026-12-21)
 
@@ -9,3 +10,18 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvik_version.h.in ${TARVIK_GENERATED_
 add_library(tarvik_version INTERFACE ${TARVIK_GENERATED_DIR}/tarvik_version.h)
 target_include_directories(tarvik_version INTERFACE ${TARVIK_GENERATED_DIR})
 target_link_libraries(tarvik_version INTERFACE Qt6::Core)
+
+# The project's web address, where README.md and its pictures in docs/ are published:
+# the AppStream data names its screenshots there, and the address's host name
+# reversed begins the ids of the menu entries (AppStream asks for reverse-DNS ids).
+set(TARVIK_HOMEPAGE_URL https://example.org/tarvik)
+string(REGEX REPLACE "^https://([^/]+).*" "\\1" homepage_host ${TARVIK_HOMEPAGE_URL})
+string(REPLACE "." ";" id_parts ${homepage_host})
+list(REVERSE id_parts)
+list(JOIN id_parts "." TARVIK_ID_PREFIX)
+
+# The menu entry of each program is <prefix>.<program>.desktop, and each program
+# names it as its desktop file, so that desktops match its windows to the entry.
+function(tarvik_desktop_file_name program)
+    target_compile_definitions(${program} PRIVATE TARVIK_DESKTOP_FILE_NAME="${TARVIK_ID_PREFIX}.${program}")
+endfunction()

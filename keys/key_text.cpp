@@ -33,23 +33,6 @@ QStringList cut_lines(const QString &text)
     return lines;
 }
 
-// Compared letter by letter without regard to ASCII case: no other character
-// upper-cases to a letter of these keywords, so this equals a test on the
-// fully upper-cased line.
-bool begins_with_keyword(QStringView line, QStringView keyword)
-{
-    if (line.size() < keyword.size())
-        return false;
-    for (qsizetype i = 0; i < keyword.size(); ++i) {
-        char16_t c = line.at(i).unicode();
-        if (c >= u'a' && c <= u'z')
-            c = c - u'a' + u'A';
-        if (c != keyword.at(i).unicode())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString key_to_text(
@@ -66,9 +49,12 @@ RawKey key_from_text(const QString &text)
     RawKey key;
     for (const QString &raw_line : cut_lines(text)) {
         const QString line = trim_text(raw_line);
-        const bool rotor = begins_with_keyword(line, u"ROTOR");
-        const bool positions = !rotor && begins_with_keyword(line, u"POZYCJE");
-        const bool plugboard = !rotor && !positions && begins_with_keyword(line, u"PLUGBOARD");
+        // Qt compares case-folded characters; no character but an ASCII letter folds
+        // or upper-cases to a letter of these keywords, so this equals a test on the
+        // fully upper-cased line.
+        const bool rotor = line.startsWith(u"ROTOR", Qt::CaseInsensitive);
+        const bool positions = !rotor && line.startsWith(u"POZYCJE", Qt::CaseInsensitive);
+        const bool plugboard = !rotor && !positions && line.startsWith(u"PLUGBOARD", Qt::CaseInsensitive);
         if (!rotor && !positions && !plugboard)
             continue;
         // A recognised line without a colon carries no value and changes nothing.

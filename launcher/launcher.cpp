@@ -330,7 +330,7 @@ Launcher::Launcher()
     stack(left_column, status_label, 10);
 
     settings_btn = new QPushButton(QStringLiteral("SETTINGS"), left);
-    QObject::connect(settings_btn, &QPushButton::clicked, [this] { toggle_theme(); });
+    QObject::connect(settings_btn, &QPushButton::clicked, root, [this] { toggle_theme(); });
     stack(left_column, settings_btn, 10);
     left_column->addStretch(1);
 
@@ -352,10 +352,10 @@ Launcher::Launcher()
     stack(right_column, hero_label, 20);
 
     play_btn = new QLabel(right);
-    // The event filter comes before the text: screen readers first hear of the
+    // The event filter, a child of the label, is how the accessibility factory knows
+    // the start label. It comes before the text: screen readers first hear of the
     // label when it gets its text, and by then it is known as the start button.
-    play_events = new PlayEvents(this, play_btn);
-    play_btn->installEventFilter(play_events);
+    play_btn->installEventFilter(new PlayEvents(this, play_btn));
     play_btn->setText(QStringLiteral("WŁĄCZ"));
     play_btn->setFont(ui_font(20, true));
     play_btn->setAlignment(Qt::AlignCenter);

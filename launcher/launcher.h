@@ -8,7 +8,6 @@
 class QEvent;
 class QLabel;
 class QListWidget;
-class QObject;
 class QPushButton;
 class QWidget;
 
@@ -59,7 +58,4 @@ public:
     QString hero_text;
     // True while run_game animates; a press in the meantime is ignored.
     bool launching = false;
-
-private:
-    QObject *play_events = nullptr;
 };

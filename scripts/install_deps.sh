@@ -9,6 +9,7 @@ packages=(
     fonts-dejavu-core fonts-symbola
     xvfb xauth xdotool x11-utils libx11-dev
     desktop-file-utils dpkg-dev appstream
+    clang-format-14
     "$@"
 )
 

@@ -6,8 +6,11 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib.sh
+source "$root/scripts/lib.sh"
 out=${1:-build/screenshots}
 build=${2:-build}
+need_built "$build/tarvik_launcher"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" && pwd)
@@ -15,18 +18,14 @@ build=$(cd "$build" && pwd)
 if ! command -v import >/dev/null 2>&1; then
     bash "$root/scripts/install_deps.sh" imagemagick
 fi
-if [ -z "${TARVIK_SCREENSHOT_DISPLAY:-}" ]; then
-    exec env TARVIK_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$out" "$build"
-fi
-[ -x "$build/tarvik_launcher" ] || { echo "Not built: $build/tarvik_launcher" >&2; exit 1; }
+rerun_on_virtual_display "$0" "$out" "$build"
 
 cd "$build"
 ./tarvik_launcher &
 launcher_pid=$!
-trap 'kill "$launcher_pid" 2>/dev/null || true' EXIT
+trap 'end_processes "$launcher_pid"' EXIT
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvik Launcher$' | head -n 1)
-[ -n "$window" ] || { echo "No launcher window appeared" >&2; exit 1; }
+window=$(wait_window 20 --name '^Tarvik Launcher$') || { echo "No launcher window appeared" >&2; exit 1; }
 sleep 1
 
 # Colour of one pixel of a screenshot, as #rrggbb.

@@ -6,23 +6,24 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib.sh
+source "$root/scripts/lib.sh"
+need_built "${1:-build}/window/tarvik"
 build=$(cd "${1:-build}" && pwd)
 docs=$root/docs
 mkdir -p "$docs"
 export LC_ALL=C.UTF-8
 
-if [ -z "${TARVIK_README_DISPLAY:-}" ]; then
+if [ -z "${TARVIK_VIRTUAL_DISPLAY:-}" ]; then
     bash "$root/scripts/launcher_screenshots.sh" "$docs" "$build"
-    exec env TARVIK_README_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build"
 fi
-[ -x "$build/window/tarvik" ] || { echo "Not built: $build/window/tarvik" >&2; exit 1; }
+rerun_on_virtual_display "$0" "$build"
 
 "$build/window/tarvik" &
 tarvik_pid=$!
-trap 'kill "$tarvik_pid" 2>/dev/null || true' EXIT
+trap 'end_processes "$tarvik_pid"' EXIT
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name 'koder/dekoder$' | head -n 1)
-[ -n "$window" ] || { echo "No cipher window appeared" >&2; exit 1; }
+window=$(wait_window 20 --name 'koder/dekoder$') || { echo "No cipher window appeared" >&2; exit 1; }
 sleep 0.5
 xdotool windowfocus --sync "$window"
 # The focus starts in the left rotor field; four tabs lead to the plugboard field and

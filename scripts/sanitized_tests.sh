@@ -3,14 +3,14 @@
 # build-asan and runs the whole test suite there. Any sanitizer report, leaks
 # included, ends its test with a failing exit status, so the run fails. No leak
 # is suppressed: the suite runs clean without a suppressions file.
+# It needs what the normal build needs and nothing more: make test installs that
+# before it comes here (on its own, run make deps first).
 # Usage: sanitized_tests.sh   (JOBS=n sets the parallel build and test jobs)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-asan
 jobs=${JOBS:-$(nproc)}
-
-bash "$root/scripts/install_deps.sh"
 
 cmake -S "$root" -B "$build" -DTARVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"

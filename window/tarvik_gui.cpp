@@ -60,7 +60,8 @@ constexpr int LINE_EDIT_TEXT_MARGIN = 2;
     const QMargins contents = edit->contentsMargins();
     const int inner = chars_width(edit, chars) + 2 * LINE_EDIT_TEXT_MARGIN + text.left() + text.right()
         + contents.left() + contents.right();
-    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->fontMetrics().height()), edit)
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->fontMetrics().height()), edit)
         .width();
 }
 
@@ -89,8 +90,7 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     const int chrome_h = 2 * area->frameWidth() + 2 * qCeil(area->document()->documentMargin())
         + area->contentsMargins().top() + area->contentsMargins().bottom();
     area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    area->setFixedSize(chars_width(area, columns) + chrome_w,
-                       lines * area->fontMetrics().height() + chrome_h);
+    area->setFixedSize(chars_width(area, columns) + chrome_w, lines * area->fontMetrics().height() + chrome_h);
 }
 
 // A text area that breaks its lines as Qt's default wrap does (at a word boundary,
@@ -317,14 +317,14 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
 MachineSetting TarvikGUI::get_config() const
 {
     MachineSetting setting;
-    for (const QComboBox *field : {rotor1, rotor2, rotor3}) {
+    for (const QComboBox *field : { rotor1, rotor2, rotor3 }) {
         const QString name = trim_text(field->currentText());
         if (!ROTORS.contains(name))
             refuse_setting(QStringLiteral("Nieprawidłowe rotory."));
         setting.rotor_order.append(name);
     }
 
-    setting.positions = split_text(upper_text(trim_text(entry_positions->text())));
+    setting.positions = split_text(upper_text(entry_positions->text()));
     bool positions_ok = setting.positions.size() == 3;
     for (const QString &piece : std::as_const(setting.positions))
         positions_ok = positions_ok && piece.size() == 1 && ALPHABET.contains(piece.front());
@@ -393,9 +393,7 @@ void TarvikGUI::make_daily_key()
         return;
     }
     auto *area = key_window->findChild<QPlainTextEdit *>(QString(), Qt::FindDirectChildrenOnly);
-    area->setReadOnly(false);
     set_area_text(area, key.key_text);
-    area->setReadOnly(true);
     // The new key must be seen: a window behind the cipher window or minimised
     // comes back to the front, with its size and place kept.
     key_window->setWindowState(key_window->windowState() & ~Qt::WindowMinimized);

@@ -7,42 +7,34 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-build-windows}" && pwd)
+# shellcheck source=../lib.sh
+source "$root/scripts/lib.sh"
+build=${1:-build-windows}
+dists=("$build"/Tarvik-*-windows-x64)
+need_built "${dists[0]}/tarvik_launcher.exe" "make windows"
+build=$(cd "$build" && pwd)
+dist=$(cd "${dists[0]}" && pwd)
 docs=$root/docs
 if ! command -v import >/dev/null 2>&1 || ! command -v xclip >/dev/null 2>&1; then
     bash "$root/scripts/install_deps.sh" imagemagick xclip
 fi
-if [ -z "${TARVIK_WINE_DISPLAY:-}" ]; then
-    exec env TARVIK_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build"
-fi
-dists=("$build"/Tarvik-*-windows-x64)
-[ -f "${dists[0]}/tarvik_launcher.exe" ] || { echo "Not built: $build/Tarvik-*-windows-x64 (make windows)" >&2; exit 1; }
-dist=${dists[0]}
+rerun_on_virtual_display "$0" "$build"
 
 WINE_SCRATCH=$(mktemp -d)
 # shellcheck source=../../tests/windows/wine_env.sh
 source "$root/tests/windows/wine_env.sh"
 pids=()
 end_all() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
+    end_processes "${pids[@]}"
     wine_end
     rm -rf "$WINE_SCRATCH"
 }
 trap end_all EXIT
 wine_prefix "$WINE_SCRATCH/prefix"
 
-wait_window() {
-    local window
-    for _ in $(seq 150); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && { echo "$window"; return 0; }
-        sleep 0.2
-    done
-    echo "No window named '$1' appeared" >&2
-    return 1
+# The window named $1, waiting up to 30 s.
+window_named() {
+    wait_window 30 --name "$1" || { echo "No window named '$1' appeared" >&2; return 1; }
 }
 
 # Colour of one pixel of a screenshot, as #rrggbb.
@@ -52,7 +44,7 @@ pixel() {
 
 (cd "$dist" && exec "$WINE" tarvik_launcher.exe) &
 pids+=($!)
-window=$(wait_window '^Tarvik Launcher$')
+window=$(window_named '^Tarvik Launcher$')
 xdotool mousemove 1200 1000
 sleep 2
 import -window "$window" "$docs/launcher_windows.png"
@@ -70,7 +62,7 @@ fi
 
 (cd "$dist/data" && exec "$WINE" tarvik.exe) &
 pids+=($!)
-window=$(wait_window 'koder/dekoder$')
+window=$(window_named 'koder/dekoder$')
 sleep 2
 xdotool windowfocus --sync "$window"
 # The focus starts in the left rotor field; four tabs lead to the plugboard field and

@@ -5,18 +5,18 @@
 # Usage (ctest runs it so): xvfb-run -a bash e2e_launch.sh <build dir>
 # Exit 77 (skipped) only when the cipher program is not built.
 set -uo pipefail
+# shellcheck source=../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
 
-build=$(cd "${1:?usage: e2e_launch.sh <build dir>}" && pwd)
+build=${1:?usage: e2e_launch.sh <build dir>}
 cipher_title='Tarvik – koder/dekoder'
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No X display; run this under xvfb-run -a." >&2
     exit 1
 fi
-if [ ! -x "$build/tarvik_launcher" ]; then
-    echo "The launcher is not built: $build/tarvik_launcher is missing." >&2
-    exit 1
-fi
+need_built "$build/tarvik_launcher"
+build=$(cd "$build" && pwd)
 if [ ! -x "$build/data/tarvik.exe" ]; then
     echo "The cipher program is not built ($build/data/tarvik.exe is missing): skipped."
     exit 77
@@ -37,14 +37,8 @@ started_pids() {
 }
 end_started() {
     local pids
-    pids=$(started_pids)
-    [ -n "$pids" ] && kill $pids 2>/dev/null
-    for _ in $(seq 20); do
-        pids=$(started_pids)
-        [ -z "$pids" ] && return
-        sleep 0.1
-    done
-    kill -9 $pids 2>/dev/null
+    mapfile -t pids < <(started_pids)
+    end_processes "${pids[@]}"
 }
 trap end_started EXIT
 
@@ -57,8 +51,7 @@ fail() {
 start_launcher() {
     env "$marker" ./tarvik_launcher &
     launcher_pid=$!
-    launcher_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvik Launcher$' | head -n 1)
-    [ -n "$launcher_window" ] || fail "no window titled 'Tarvik Launcher' appeared"
+    launcher_window=$(wait_window 20 --name '^Tarvik Launcher$') || fail "no window titled 'Tarvik Launcher' appeared"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended on its own"
     # Let the window settle before the pointer or the keys come.
     sleep 1
@@ -66,13 +59,9 @@ start_launcher() {
 
 # Waits for the real cipher window, a process of its own, with the launcher still open.
 expect_cipher_window() {
-    local how=$1 cipher_window="" name cipher_pid
-    for _ in $(seq 200); do
-        cipher_window=$(xdotool search --onlyvisible --name 'koder/dekoder' 2>/dev/null | head -n 1)
-        [ -n "$cipher_window" ] && break
-        sleep 0.1
-    done
-    [ -n "$cipher_window" ] || fail "no window titled '$cipher_title' appeared within 20 s of the $how"
+    local how=$1 cipher_window name cipher_pid
+    cipher_window=$(wait_window 20 --name 'koder/dekoder') ||
+        fail "no window titled '$cipher_title' appeared within 20 s of the $how"
     name=$(xdotool getwindowname "$cipher_window")
     [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name', not '$cipher_title'"
     cipher_pid=$(xdotool getwindowpid "$cipher_window" 2>/dev/null || true)

@@ -5,16 +5,17 @@
 # work from where the package puts them. Needs an X display (ctest runs it under
 # xvfb-run). Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -uo pipefail
+# shellcheck source=../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
 build=$1
 source=$2
 version=$3
+need_built "$build/CPackConfig.cmake"
 
 scratch=$(mktemp -d)
 started=()
 cleanup() {
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
+    end_processes "${started[@]}"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -189,17 +190,9 @@ launcher_pid=$!
 "$root/usr/bin/tarvik" >"$scratch/cipher.log" 2>&1 &
 cipher_pid=$!
 started=("$launcher_pid" "$cipher_pid")
-# The window of a process once it is shown, or nothing after ten seconds.
-window_of() {
-    local window
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && { echo "$window"; return; }
-        sleep 0.1
-    done
-}
-launcher_window=$(window_of "$launcher_pid")
-cipher_window=$(window_of "$cipher_pid")
+# The window of each process once it is shown, or nothing after ten seconds.
+launcher_window=$(wait_window 10 --pid "$launcher_pid")
+cipher_window=$(wait_window 10 --pid "$cipher_pid")
 if [ "$(readlink "/proc/$launcher_pid/exe" 2>/dev/null)" != "$app/tarvik_launcher" ] || [ -z "$launcher_window" ]; then
     fail "/usr/bin/tarvik-launcher did not keep the launcher's window open: $(cat "$scratch/launcher.log")"
 elif [ "$(readlink "/proc/$launcher_pid/cwd")" != "$app" ]; then

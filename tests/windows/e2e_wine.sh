@@ -11,17 +11,20 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build-windows}" && pwd) || exit 1
-if [ -z "${TARVIK_WINE_DISPLAY:-}" ]; then
-    exec env TARVIK_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build"
-fi
-
+# shellcheck source=../../scripts/lib.sh
+source "$here/../../scripts/lib.sh"
+build=${1:-build-windows}
+need_built "$build" "make windows"
+build=$(cd "$build" && pwd)
 zips=("$build"/Tarvik-*-windows-x64.zip)
 setups=("$build"/Tarvik-*-setup.exe)
-if [ ! -f "${zips[0]}" ] || [ ! -f "${setups[0]}" ] || [ ${#zips[@]} -ne 1 ] || [ ${#setups[@]} -ne 1 ]; then
-    echo "FAIL: no single Tarvik-*-windows-x64.zip and Tarvik-*-setup.exe in $build (make windows)" >&2
+need_built "${zips[0]}" "make windows"
+need_built "${setups[0]}" "make windows"
+if [ ${#zips[@]} -ne 1 ] || [ ${#setups[@]} -ne 1 ]; then
+    echo "FAIL: more than one Tarvik-*-windows-x64.zip or Tarvik-*-setup.exe in $build" >&2
     exit 1
 fi
+rerun_on_virtual_display "$0" "$build"
 
 WINE_SCRATCH=$(mktemp -d)
 # shellcheck source=wine_env.sh
@@ -31,17 +34,8 @@ pids=()
 prefixes=()
 
 end_all() {
-    local pid prefix
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${pids[@]}"; do
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null
-    done
+    local prefix
+    end_processes "${pids[@]}"
     for prefix in "${prefixes[@]}"; do
         WINEPREFIX=$prefix wine_end
     done
@@ -59,23 +53,10 @@ new_prefix() {
     wine_prefix "$WINE_SCRATCH/$1" || fail "no Wine prefix"
 }
 
-# The id of the first visible window whose name matches, waiting up to $2 seconds.
-wait_window() {
-    local window
-    for _ in $(seq $(($2 * 5))); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && { echo "$window"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
-
-# The process of a window (Wine gives each window its Unix process id), kept to be ended.
+# The process of a window: Wine gives each window its Unix process id. Called in a
+# command substitution, so the caller keeps the id in pids to be ended.
 window_pid() {
-    local pid
-    pid=$(xdotool getwindowpid "$1" 2>/dev/null) || return 1
-    pids+=("$pid")
-    echo "$pid"
+    xdotool getwindowpid "$1" 2>/dev/null
 }
 
 # Presses "WŁĄCZ" in the launcher window $1 with the real pointer and checks that the
@@ -89,10 +70,11 @@ press_and_expect_cipher() {
     xdotool mousemove --window "$launcher_window" 470 340 || fail "cannot move the pointer"
     sleep 0.3
     xdotool click 1 || fail "cannot click"
-    cipher_window=$(wait_window 'koder/dekoder' 30) || fail "no window titled '$cipher_title' within 30 s of the click"
+    cipher_window=$(wait_window 30 --name 'koder/dekoder') || fail "no window titled '$cipher_title' within 30 s of the click"
     name=$(xdotool getwindowname "$cipher_window")
     [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name'"
     cipher_pid=$(window_pid "$cipher_window") || fail "the cipher window names no process"
+    pids+=("$cipher_pid")
     [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
     echo "  the click on WŁĄCZ started the cipher window (pid $cipher_pid)"
@@ -109,19 +91,15 @@ dist=$(find "$WINE_SCRATCH/unzipped" -mindepth 1 -maxdepth 1 -type d | head -n 1
 (cd "$dist/data" && exec "$WINE" tarvik.exe) &
 pids+=($!)
 alone_pid=$!
-window=$(wait_window 'koder/dekoder' 30) || fail "data\\tarvik.exe started on its own showed no window"
+window=$(wait_window 30 --name 'koder/dekoder') || fail "data\\tarvik.exe started on its own showed no window"
 [ "$(xdotool getwindowname "$window")" = "$cipher_title" ] || fail "data\\tarvik.exe shows a wrong title"
 echo "  data\\tarvik.exe started on its own"
-kill "$alone_pid"
-for _ in $(seq 50); do
-    kill -0 "$alone_pid" 2>/dev/null || break
-    sleep 0.1
-done
+end_processes "$alone_pid"
 
 (cd "$dist" && exec "$WINE" tarvik_launcher.exe) &
 launcher_pid=$!
 pids+=("$launcher_pid")
-window=$(wait_window '^Tarvik Launcher$' 30) || fail "no window titled 'Tarvik Launcher' appeared"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "no window titled 'Tarvik Launcher' appeared"
 press_and_expect_cipher "$window" "$launcher_pid"
 kill "$launcher_pid"
 wine_end
@@ -143,16 +121,12 @@ timeout 60 "$WINE" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1
 
 timeout 60 "$WINE" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tarvik\Tarvik Launcher.lnk' \
     || fail "cannot start the Start-menu entry 'Tarvik Launcher'"
-window=$(wait_window '^Tarvik Launcher$' 30) || fail "the installed launcher showed no window"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the installed launcher showed no window"
 launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+pids+=("$launcher_pid")
 press_and_expect_cipher "$window" "$launcher_pid"
-kill "$launcher_pid"
-for pid in "${pids[@]}"; do
-    for _ in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-done
+# The launcher, and the cipher window before it, end before the uninstaller runs.
+end_processes "${pids[@]}"
 
 timeout 60 "$WINE" 'C:\Program Files\Tarvik\uninstall.exe' /S || fail "the uninstaller failed"
 # The uninstaller works from a copy of itself, which goes on after it returns.
