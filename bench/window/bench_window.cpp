@@ -88,6 +88,6 @@ int main(int argc, char *argv[])
     std::printf("floor (read input, set output):   %8.2f ms\n", floor);
     std::printf("ratio: %.3f (target: at most 1.5)\n", action / floor);
     std::printf("parts: reading %.2f ms, machine %.2f ms, writing %.2f ms (%lld)\n", reading, machine, writing,
-                static_cast<long long>(read_size % 2));
+        static_cast<long long>(read_size % 2));
     return 0;
 }
