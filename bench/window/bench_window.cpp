@@ -1,7 +1,7 @@
 // The encrypt action against its floor: the window's own reading of the input area
 // and writing of the output area, with the same one-million-character text.
 
-#include "bench/window/best_time.h"
+#include "bench/window/window_bench.h"
 #include "engine/tarvik.h"
 #include "window/tarvik_gui.h"
 
@@ -41,10 +41,8 @@ int main(int argc, char *argv[])
 {
     default_to_offscreen();
     QApplication app(argc, argv);
-    QWidget root;
-    TarvikGUI gui(&root);
-    root.show();
-    QApplication::processEvents();
+    ShownCipherWindow window;
+    TarvikGUI &gui = window.gui;
 
     set_area_text(gui.text_in, make_input());
     gui.btn_encrypt->click();

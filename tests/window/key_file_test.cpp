@@ -260,8 +260,8 @@ void KeyFileTest::read_contents()
     QFETCH(QString, text);
     QFETCH(QString, error);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
-    QVERIFY(write_bytes(path, bytes));
+    const QString path = key_file_with(dir, bytes);
+    QVERIFY(!path.isEmpty());
     const KeyFileContent content = read_key_file(path);
     QCOMPARE(content.error, error);
     QCOMPARE(content.ok, !text.isNull());
@@ -302,8 +302,8 @@ void KeyFileTest::read_paths()
     QFETCH(ReadEnd, end);
     QFETCH(int, error_number);
     QTemporaryDir dir;
-    const QString key_file = dir.filePath(QStringLiteral("klucz.txt"));
-    QVERIFY(write_bytes(key_file, KEY));
+    const QString key_file = key_file_with(dir, KEY);
+    QVERIFY(!key_file.isEmpty());
     QString path = dir.filePath(QStringLiteral("wybrany"));
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wybrany")));

@@ -962,8 +962,8 @@ void WindowTest::import_key_files()
     QFETCH(QString, refusal_text);
     QFETCH(QString, encrypt_message);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
-    QVERIFY(write_bytes(path, file));
+    const QString path = key_file_with(dir, file);
+    QVERIFY(!path.isEmpty());
     const QStringList before { "II", "V", "I", "M N O", "XY" };
     CipherWindow window(before);
     const ModalStep box = refusal_title.isEmpty() ? KEY_LOADED : ::message(refusal_title, refusal_text);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -35,4 +36,12 @@
     bytes.replace("\n", "\r\n");
 #endif
     return bytes;
+}
+
+// A file "klucz.txt" in the folder holding the bytes: its path, or the empty path when
+// it could not be written.
+[[nodiscard]] inline QString key_file_with(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    return write_bytes(path, bytes) ? path : QString();
 }
