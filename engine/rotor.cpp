@@ -3,23 +3,23 @@
 const QString ALPHABET = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
 const QMap<QString, QString> ROTORS = {
-    {QStringLiteral("I"), QStringLiteral("EKMFLGDQVZNTOWYHXUSPAIBRCJ")},
-    {QStringLiteral("II"), QStringLiteral("AJDKSIRUXBLHWTMCQGZNPYFVOE")},
-    {QStringLiteral("III"), QStringLiteral("BDFHJLCPRTXVZNYEIWGAKMUSQO")},
-    {QStringLiteral("IV"), QStringLiteral("ESOVPZJAYQUIRHXLNFTGKDCMWB")},
-    {QStringLiteral("V"), QStringLiteral("VZBRGITYUPSDNHLXAWMJQOFECK")},
+    { QStringLiteral("I"), QStringLiteral("EKMFLGDQVZNTOWYHXUSPAIBRCJ") },
+    { QStringLiteral("II"), QStringLiteral("AJDKSIRUXBLHWTMCQGZNPYFVOE") },
+    { QStringLiteral("III"), QStringLiteral("BDFHJLCPRTXVZNYEIWGAKMUSQO") },
+    { QStringLiteral("IV"), QStringLiteral("ESOVPZJAYQUIRHXLNFTGKDCMWB") },
+    { QStringLiteral("V"), QStringLiteral("VZBRGITYUPSDNHLXAWMJQOFECK") },
 };
 
 const QMap<QString, QString> NOTCHES = {
-    {QStringLiteral("I"), QStringLiteral("Q")},
-    {QStringLiteral("II"), QStringLiteral("E")},
-    {QStringLiteral("III"), QStringLiteral("V")},
-    {QStringLiteral("IV"), QStringLiteral("J")},
-    {QStringLiteral("V"), QStringLiteral("Z")},
+    { QStringLiteral("I"), QStringLiteral("Q") },
+    { QStringLiteral("II"), QStringLiteral("E") },
+    { QStringLiteral("III"), QStringLiteral("V") },
+    { QStringLiteral("IV"), QStringLiteral("J") },
+    { QStringLiteral("V"), QStringLiteral("Z") },
 };
 
 const QMap<QString, QString> REFLECTORS = {
-    {QStringLiteral("B"), QStringLiteral("YRUHQSLDPXNGOKMIEBFZCWVJAT")},
+    { QStringLiteral("B"), QStringLiteral("YRUHQSLDPXNGOKMIEBFZCWVJAT") },
 };
 
 namespace {
@@ -42,7 +42,9 @@ QString rotate(const QString &s)
 }
 
 Rotor::Rotor(const QString &wiring, const QString &notch, const QString &position)
-    : wiring(wiring), notch(notch), position(position)
+    : wiring(wiring)
+    , notch(notch)
+    , position(position)
 {
 }
 

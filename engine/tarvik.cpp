@@ -62,7 +62,7 @@ struct RotorTables
     std::uint8_t forward[LETTERS][LETTERS];
     std::uint8_t backward[LETTERS][LETTERS];
     int notch_step; // the s at which the rotor stands on its notch, -1 for never
-    int start;      // position index when the call began
+    int start; // position index when the call began
 };
 
 [[nodiscard]] bool make_rotor_tables(const Rotor &rotor, RotorTables &t)
@@ -157,11 +157,11 @@ void advance_rotor(Rotor &rotor, int start, int steps)
 } // namespace
 
 Tarvik::Tarvik(const QStringList &rotor_names, const QStringList &rotor_positions, const QString &reflector_name,
-               const QString &plugboard_str)
-    : rotors{make_rotor(rotor_names, rotor_positions, 0), make_rotor(rotor_names, rotor_positions, 1),
-             make_rotor(rotor_names, rotor_positions, 2)},
-      reflector(lookup(REFLECTORS, reflector_name)),
-      plugboard(parse_plugboard(plugboard_str))
+    const QString &plugboard_str)
+    : rotors { make_rotor(rotor_names, rotor_positions, 0), make_rotor(rotor_names, rotor_positions, 1),
+        make_rotor(rotor_names, rotor_positions, 2) }
+    , reflector(lookup(REFLECTORS, reflector_name))
+    , plugboard(parse_plugboard(plugboard_str))
 {
 }
 

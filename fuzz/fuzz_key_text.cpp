@@ -61,8 +61,8 @@ void check_reader(const QString &text)
     check_words(key.positions);
     require(trim_text(key.plugboard_str) == key.plugboard_str, "the plugboard text read is trimmed");
     require(!holds_line_end(key.plugboard_str), "the plugboard text read holds no line end");
-    require(key.plugboard_str.isEmpty() || text.contains(key.plugboard_str),
-            "the plugboard text read stands in the text");
+    require(
+        key.plugboard_str.isEmpty() || text.contains(key.plugboard_str), "the plugboard text read stands in the text");
     if (key.rotor_order && key.positions) {
         const QString rewritten = key_to_text(LAST_DAY, *key.rotor_order, *key.positions, key.plugboard_str);
         require(same_key(key_from_text(rewritten), key), "a setting read from any text reads back from its key text");
@@ -95,8 +95,7 @@ void check_reader(const QString &text)
 void check_round_trip(const std::uint8_t *data, const std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    const QDate date = QDate::fromJulianDay(
-        in.ConsumeIntegralInRange(FIRST_DAY.toJulianDay(), LAST_DAY.toJulianDay()));
+    const QDate date = QDate::fromJulianDay(in.ConsumeIntegralInRange(FIRST_DAY.toJulianDay(), LAST_DAY.toJulianDay()));
     const QStringList rotor_order = fuzzed_words(in);
     const QStringList positions = fuzzed_words(in);
     QString plugboard = fuzzed_text(in);

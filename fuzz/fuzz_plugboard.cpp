@@ -44,7 +44,7 @@ void check_plugboard(const QString &text)
         const auto back = map.find(b);
         require(back != map.end() && back->second == a, "the map is symmetric");
         require(!joins_letter_to_other(a, b), "a letter's partner is a letter");
-        require(tokens.contains({a, b}) || tokens.contains({b, a}), "every pair comes from a two-character token");
+        require(tokens.contains({ a, b }) || tokens.contains({ b, a }), "every pair comes from a two-character token");
     }
     // A usable token is dropped only when an accepted pair already holds one of its characters.
     for (const auto &[a, b] : tokens) {

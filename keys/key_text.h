@@ -15,8 +15,8 @@ struct RawKey
 };
 
 // The four-line key text ("DATA: ", "ROTORy: ", "POZYCJE: ", "PLUGBOARD: "), each line ending in LF.
-[[nodiscard]] QString key_to_text(QDate date, const QStringList &rotor_order, const QStringList &positions,
-                                  const QString &plugboard_str);
+[[nodiscard]] QString key_to_text(
+    QDate date, const QStringList &rotor_order, const QStringList &positions, const QString &plugboard_str);
 
 // The last rotor, positions and plugboard lines of any text.
 [[nodiscard]] RawKey key_from_text(const QString &text);

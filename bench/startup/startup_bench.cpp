@@ -209,12 +209,14 @@ void print_figures(const std::string &label, const Figures &figures)
     print_figures(comparison.program.label, program);
     print_figures(comparison.yardstick.label, yardstick);
     print_figures(comparison.labelled.label, labelled);
-    std::printf("  ratio to the empty window    start-up %5.2f (target <= %.1f) %s   memory %5.2f (target <= %.1f) %s\n",
+    std::printf(
+        "  ratio to the empty window    start-up %5.2f (target <= %.1f) %s   memory %5.2f (target <= %.1f) %s\n",
         start_ratio, START_TARGET, start_ratio <= START_TARGET ? "ok" : "OVER", memory_ratio, MEMORY_TARGET,
         memory_ratio <= MEMORY_TARGET ? "ok" : "OVER");
     std::printf("  ratio to the labelled window start-up %5.2f (for information)   memory %5.2f (for information)\n",
         program.start_ms / labelled.start_ms, program.rss_kib / labelled.rss_kib);
-    std::printf("  the font system's floor      start-up %+6.1f ms of the gap of %+.1f ms   memory %+6.0f KiB of %+.0f KiB\n",
+    std::printf(
+        "  the font system's floor      start-up %+6.1f ms of the gap of %+.1f ms   memory %+6.0f KiB of %+.0f KiB\n",
         labelled.start_ms - yardstick.start_ms, program.start_ms - yardstick.start_ms,
         labelled.rss_kib - yardstick.rss_kib, program.rss_kib - yardstick.rss_kib);
     return true;

@@ -3,7 +3,7 @@
 // "Wejście:" as a paste puts it, then "Szyfruj / Odszyfruj" filling "Wyjście:"; each
 // step ends when the area's layout is done and its visible part painted.
 
-#include "bench/window/best_time.h"
+#include "bench/window/window_bench.h"
 #include "window/tarvik_gui.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -73,10 +73,8 @@ int main(int argc, char *argv[])
 {
     default_to_offscreen();
     QApplication app(argc, argv);
-    QWidget root;
-    TarvikGUI gui(&root);
-    root.show();
-    QApplication::processEvents();
+    ShownCipherWindow window;
+    TarvikGUI &gui = window.gui;
     QPlainTextEdit floor_area;
     set_up_bare(floor_area, gui.text_in->size(), QTextOption::WrapAnywhere);
 

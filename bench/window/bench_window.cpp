@@ -1,7 +1,7 @@
 // The encrypt action against its floor: the window's own reading of the input area
 // and writing of the output area, with the same one-million-character text.
 
-#include "bench/window/best_time.h"
+#include "bench/window/window_bench.h"
 #include "engine/tarvik.h"
 #include "window/tarvik_gui.h"
 
@@ -41,10 +41,8 @@ int main(int argc, char *argv[])
 {
     default_to_offscreen();
     QApplication app(argc, argv);
-    QWidget root;
-    TarvikGUI gui(&root);
-    root.show();
-    QApplication::processEvents();
+    ShownCipherWindow window;
+    TarvikGUI &gui = window.gui;
 
     set_area_text(gui.text_in, make_input());
     gui.btn_encrypt->click();
@@ -88,6 +86,6 @@ int main(int argc, char *argv[])
     std::printf("floor (read input, set output):   %8.2f ms\n", floor);
     std::printf("ratio: %.3f (target: at most 1.5)\n", action / floor);
     std::printf("parts: reading %.2f ms, machine %.2f ms, writing %.2f ms (%lld)\n", reading, machine, writing,
-                static_cast<long long>(read_size % 2));
+        static_cast<long long>(read_size % 2));
     return 0;
 }

@@ -22,7 +22,7 @@ namespace {
     const auto cs = s.toUcs4();
     Pairs pairs;
     for (qsizetype i = 0; i + 1 < cs.size(); i += 2)
-        pairs.append({cs.at(i), cs.at(i + 1)});
+        pairs.append({ cs.at(i), cs.at(i + 1) });
     return pairs;
 }
 

@@ -33,10 +33,10 @@ namespace {
 
 void RotorTest::tables_are_well_formed()
 {
-    const QStringList names{"I", "II", "III", "IV", "V"};
+    const QStringList names { "I", "II", "III", "IV", "V" };
     QCOMPARE(ROTORS.keys(), names);
     QCOMPARE(NOTCHES.keys(), names);
-    QCOMPARE(REFLECTORS.keys(), QStringList{"B"});
+    QCOMPARE(REFLECTORS.keys(), QStringList { "B" });
     QCOMPARE(ALPHABET, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     for (const QString &wiring : ROTORS) {
         QCOMPARE(wiring.size(), 26);

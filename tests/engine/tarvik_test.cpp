@@ -84,8 +84,8 @@ struct Setting
 
 [[nodiscard]] QString random_text(std::mt19937 &random, int length)
 {
-    static const QStringList pieces{"ą", "ę", "ł", "ż", "ó", "Ą", "Ł", "ß", "0", "7", " ", " ", "\n",
-                                    "\r\n", "\t", "\u00A0", ".", "\U0001F600", "\U00010428"};
+    static const QStringList pieces { "ą", "ę", "ł", "ż", "ó", "Ą", "Ł", "ß", "0", "7", " ", " ", "\n", "\r\n", "\t",
+        "\u00A0", ".", "\U0001F600", "\U00010428" };
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_int_distribution<int> letter(0, 25);
     std::uniform_int_distribution<int> piece(0, static_cast<int>(pieces.size()) - 1);
@@ -113,29 +113,57 @@ void TarvikTest::encrypt_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("end_positions");
 
-    const QStringList standard{"I", "II", "III"};
-    const QStringList aaa{"A", "A", "A"};
+    const QStringList standard { "I", "II", "III" };
+    const QStringList aaa { "A", "A", "A" };
     // A rotor that only advanced its position would give "BDZGO".
-    QTest::addRow("five A") << standard << aaa << QString() << "AAAAA" << "ZPGSB" << "A A F";
-    QTest::addRow("five A back") << standard << aaa << QString() << "ZPGSB" << "AAAAA" << "A A F";
-    QTest::addRow("lower case") << standard << aaa << QString() << "aaaaa" << "ZPGSB" << "A A F";
+    QTest::addRow("five A") << standard << aaa << QString() << "AAAAA"
+                            << "ZPGSB"
+                            << "A A F";
+    QTest::addRow("five A back") << standard << aaa << QString() << "ZPGSB"
+                                 << "AAAAA"
+                                 << "A A F";
+    QTest::addRow("lower case") << standard << aaa << QString() << "aaaaa"
+                                << "ZPGSB"
+                                << "A A F";
     QTest::addRow("alphabet") << standard << aaa << QString() << QString(ALPHABET) << "ZYRGKCKOUQGWLQABFNTFWZCDKE"
                               << "A B A";
-    QTest::addRow("plugboard") << standard << aaa << "AB CD EF" << "AAAAA" << "PYZPB" << "A A F";
-    QTest::addRow("plugboard back") << standard << aaa << "AB CD EF" << "PYZPB" << "AAAAA" << "A A F";
+    QTest::addRow("plugboard") << standard << aaa << "AB CD EF"
+                               << "AAAAA"
+                               << "PYZPB"
+                               << "A A F";
+    QTest::addRow("plugboard back") << standard << aaa << "AB CD EF"
+                                    << "PYZPB"
+                                    << "AAAAA"
+                                    << "A A F";
     QTest::addRow("Polish text") << standard << aaa << QString() << "Zażółć 12 gęślą jaźń"
-                                 << "APŻÓŁĆ 12 AĘŚTĄ VTŹŃ" << "A A G";
-    QTest::addRow("Polish letters alone") << standard << aaa << QString() << "ZAGLJA" << "APATVT" << "A A G";
+                                 << "APŻÓŁĆ 12 AĘŚTĄ VTŹŃ"
+                                 << "A A G";
+    QTest::addRow("Polish letters alone") << standard << aaa << QString() << "ZAGLJA"
+                                          << "APATVT"
+                                          << "A A G";
     QTest::addRow("Polish text back") << standard << aaa << QString() << "APŻÓŁĆ 12 AĘŚTĄ VTŹŃ"
-                                      << "ZAŻÓŁĆ 12 GĘŚLĄ JAŹŃ" << "A A G";
-    QTest::addRow("blanks do not step") << standard << aaa << QString() << "A B C" << "Z Y R" << "A A D";
-    QTest::addRow("sharp s is two presses") << standard << aaa << QString() << "ß" << "NT" << "A A C";
-    QTest::addRow("same as SS") << standard << aaa << QString() << "SS" << "NT" << "A A C";
-    QTest::addRow("two lines") << standard << aaa << QString() << "ab\ncd" << "ZY\nRG" << "A A E";
+                                      << "ZAŻÓŁĆ 12 GĘŚLĄ JAŹŃ"
+                                      << "A A G";
+    QTest::addRow("blanks do not step") << standard << aaa << QString() << "A B C"
+                                        << "Z Y R"
+                                        << "A A D";
+    QTest::addRow("sharp s is two presses") << standard << aaa << QString() << "ß"
+                                            << "NT"
+                                            << "A A C";
+    QTest::addRow("same as SS") << standard << aaa << QString() << "SS"
+                                << "NT"
+                                << "A A C";
+    QTest::addRow("two lines") << standard << aaa << QString() << "ab\ncd"
+                               << "ZY\nRG"
+                               << "A A E";
     QTest::addRow("outside the BMP") << standard << aaa << QString() << "A\U0001F600A\U0001F600"
-                                     << "Z\U0001F600P\U0001F600" << "A A C";
+                                     << "Z\U0001F600P\U0001F600"
+                                     << "A A C";
     QTest::addRow("empty") << standard << aaa << QString() << QString() << QString() << "A A A";
-    QTest::addRow("plugboard of digits") << standard << aaa << "12" << "AAAAA 12" << "ZPGSB 12" << "A A F";
+    QTest::addRow("plugboard of digits") << standard << aaa << "12"
+                                         << "AAAAA 12"
+                                         << "ZPGSB 12"
+                                         << "A A F";
 }
 
 void TarvikTest::encrypt()
@@ -196,7 +224,7 @@ void TarvikTest::stepping_through_the_double_step()
     Tarvik by_steps;
     for (int i = 1; i < press; ++i)
         by_steps.step_rotors();
-    for (Tarvik *machine : {&by_text, &by_steps}) {
+    for (Tarvik *machine : { &by_text, &by_steps }) {
         QCOMPARE(positions_of(*machine), before);
         QCOMPARE(machine->rotors[1].at_notch(), middle_at_notch);
         QCOMPARE(machine->rotors[2].at_notch(), right_at_notch);
@@ -209,8 +237,8 @@ void TarvikTest::stepping_through_the_double_step()
 
 void TarvikTest::middle_and_right_on_their_notches()
 {
-    const QStringList names{"I", "II", "III"};
-    const QStringList start{"A", "E", "V"};
+    const QStringList names { "I", "II", "III" };
+    const QStringList start { "A", "E", "V" };
     Tarvik by_text(names, start);
     (void)by_text.encrypt("1 A");
     QCOMPARE(positions_of(by_text), QStringLiteral("B G W"));
@@ -222,8 +250,8 @@ void TarvikTest::middle_and_right_on_their_notches()
 
 void TarvikTest::repeated_rotor_names_are_independent()
 {
-    const QStringList names{"I", "I", "I"};
-    const QStringList start{"C", "Q", "Q"};
+    const QStringList names { "I", "I", "I" };
+    const QStringList start { "C", "Q", "Q" };
     const QString plain = QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ, ");
     Tarvik sender(names, start);
     const QString cipher = sender.encrypt(plain.repeated(20));
@@ -242,19 +270,19 @@ void TarvikTest::unknown_name_throws_data()
     QTest::addColumn<QStringList>("rotor_names");
     QTest::addColumn<QString>("reflector");
 
-    QTest::addRow("rotor VI") << QStringList{"I", "II", "VI"} << "B";
-    QTest::addRow("lower-case rotor") << QStringList{"i", "II", "III"} << "B";
-    QTest::addRow("rotor with blank") << QStringList{"I", "II ", "III"} << "B";
-    QTest::addRow("two rotors only") << QStringList{"I", "II"} << "B";
-    QTest::addRow("reflector C") << QStringList{"I", "II", "III"} << "C";
-    QTest::addRow("lower-case reflector") << QStringList{"I", "II", "III"} << "b";
+    QTest::addRow("rotor VI") << QStringList { "I", "II", "VI" } << "B";
+    QTest::addRow("lower-case rotor") << QStringList { "i", "II", "III" } << "B";
+    QTest::addRow("rotor with blank") << QStringList { "I", "II ", "III" } << "B";
+    QTest::addRow("two rotors only") << QStringList { "I", "II" } << "B";
+    QTest::addRow("reflector C") << QStringList { "I", "II", "III" } << "C";
+    QTest::addRow("lower-case reflector") << QStringList { "I", "II", "III" } << "b";
 }
 
 void TarvikTest::unknown_name_throws()
 {
     QFETCH(QStringList, rotor_names);
     QFETCH(QString, reflector);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Tarvik(rotor_names, {"A", "A", "A"}, reflector));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Tarvik(rotor_names, { "A", "A", "A" }, reflector));
 }
 
 void TarvikTest::encrypt_equals_key_presses()
@@ -266,7 +294,7 @@ void TarvikTest::encrypt_equals_key_presses()
         const QString second = random_text(random, std::uniform_int_distribution<int>(0, 3000)(random));
         Tarvik fast(s.rotor_names, s.positions, "B", s.plugboard);
         Tarvik literal(s.rotor_names, s.positions, "B", s.plugboard);
-        for (const QString &text : {first, second}) {
+        for (const QString &text : { first, second }) {
             QCOMPARE(fast.encrypt(text), by_key_presses(literal, text));
             compare_state(fast, literal);
         }
@@ -283,14 +311,14 @@ void TarvikTest::encrypt_follows_changed_public_state()
 
     // A rotor set by hand to a notch-adjacent position, then a wiring that is not a
     // permutation: encrypt must still behave as the key presses do.
-    for (Tarvik *machine : {&fast, &literal}) {
+    for (Tarvik *machine : { &fast, &literal }) {
         machine->rotors[1].position = QStringLiteral("D");
         machine->rotors[2].position = QStringLiteral("U");
     }
     QCOMPARE(fast.encrypt(text), by_key_presses(literal, text));
     compare_state(fast, literal);
 
-    for (Tarvik *machine : {&fast, &literal})
+    for (Tarvik *machine : { &fast, &literal })
         machine->rotors[0].wiring = QStringLiteral("AACDEFGHIJKLMNOPQRSTUVWXYZ");
     QCOMPARE(fast.encrypt(text), by_key_presses(literal, text));
     compare_state(fast, literal);

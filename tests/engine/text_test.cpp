@@ -25,15 +25,14 @@ void TextTest::white_space_set_data()
     QTest::addColumn<uint>("code_point");
     QTest::addColumn<bool>("white");
 
-    const uint white[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x85, 0xA0,
-                          0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
-                          0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const uint white[]
+        = { 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x2001, 0x2002,
+              0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000 };
     for (const uint c : white)
         QTest::addRow("U+%04X in", c) << c << true;
     // The neighbours of each range, and characters often taken for spaces.
-    const uint other[] = {0x08, 0x0E, 0x1B, 0x21, 0x84, 0x86, 0x9F, 0xA1, 0x167F, 0x1681, 0x180E,
-                          0x1FFF, 0x200B, 0x2027, 0x202A, 0x202E, 0x2030, 0x205E, 0x2060, 0x2FFF,
-                          0x3001, 0xFEFF, 0x1F600, 'A', '0'};
+    const uint other[] = { 0x08, 0x0E, 0x1B, 0x21, 0x84, 0x86, 0x9F, 0xA1, 0x167F, 0x1681, 0x180E, 0x1FFF, 0x200B,
+        0x2027, 0x202A, 0x202E, 0x2030, 0x205E, 0x2060, 0x2FFF, 0x3001, 0xFEFF, 0x1F600, 'A', '0' };
     for (const uint c : other)
         QTest::addRow("U+%04X out", c) << c << false;
 }
@@ -73,10 +72,12 @@ void TextTest::split_text_pieces_data()
 
     QTest::addRow("empty") << QString() << QStringList();
     QTest::addRow("all white") << QStringLiteral("  \t ") << QStringList();
-    QTest::addRow("runs separate once") << QStringLiteral("  AB   CD  ") << QStringList{"AB", "CD"};
-    QTest::addRow("mixed white space") << QStringLiteral("a\tb\u00A0c\u001Cd\u2028e") << QStringList{"a", "b", "c", "d", "e"};
-    QTest::addRow("U+200B does not separate") << QStringLiteral("a\u200Bb c") << QStringList{"a\u200Bb", "c"};
-    QTest::addRow("surrogate pairs kept whole") << QStringLiteral("\U0001F600 x\U0001F600") << QStringList{"\U0001F600", "x\U0001F600"};
+    QTest::addRow("runs separate once") << QStringLiteral("  AB   CD  ") << QStringList { "AB", "CD" };
+    QTest::addRow("mixed white space") << QStringLiteral("a\tb\u00A0c\u001Cd\u2028e")
+                                       << QStringList { "a", "b", "c", "d", "e" };
+    QTest::addRow("U+200B does not separate") << QStringLiteral("a\u200Bb c") << QStringList { "a\u200Bb", "c" };
+    QTest::addRow("surrogate pairs kept whole")
+        << QStringLiteral("\U0001F600 x\U0001F600") << QStringList { "\U0001F600", "x\U0001F600" };
 }
 
 void TextTest::split_text_pieces()
@@ -132,8 +133,8 @@ void TextTest::code_point_count_counts_data()
     QTest::addRow("Polish letters") << QStringLiteral("ĄĘ") << qsizetype(2);
     QTest::addRow("surrogate pair counts once") << QStringLiteral("A\U0001F600") << qsizetype(2);
     QTest::addRow("two pairs in a row") << QStringLiteral("\U0001F600\U0001F601") << qsizetype(2);
-    QTest::addRow("lone surrogates count each") << QString(QChar(0xD83D)) + QChar(0xDE00).unicode() + QChar(0xD83D)
-                                               << qsizetype(2);
+    QTest::addRow("lone surrogates count each")
+        << QString(QChar(0xD83D)) + QChar(0xDE00).unicode() + QChar(0xD83D) << qsizetype(2);
 }
 
 void TextTest::code_point_count_counts()

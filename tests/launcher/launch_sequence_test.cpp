@@ -1,105 +1,23 @@
+// The launch sequence with a cipher program in place: a press on the start label, the
+// progress animation and the start of the program.
+#include "support/launcher_steps.h"
+#include "support/no_window_left.h"
+#include "support/work_folder.h"
+
 #include "launcher/launcher.h"
-#include "tarvik_version.h"
-#include "tests/launcher/work_folder.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
-
-const QString MISSING = QStringLiteral("❌ Nie znaleziono tarvik.exe");
-const QString LAUNCHING = QStringLiteral("▶ Uruchamianie...");
-const QString STARTED = QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona");
-const QString FAILED = QStringLiteral("❌ Błąd: ");
-
-void write_file(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
-    QVERIFY(file.setPermissions(permissions));
-}
-
-const QFile::Permissions RUNNABLE = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-const QFile::Permissions NOT_RUNNABLE = QFile::ReadOwner | QFile::WriteOwner;
-
-// A program that appends its argument count and its working folder to started.txt.
-void write_recorder(const WorkFolder &folder, const QString &path)
-{
-    const QString script
-        = QStringLiteral("#!/bin/sh\necho \"$# $(pwd -P)\" >> '%1'\n").arg(folder.path(QStringLiteral("started.txt")));
-    write_file(path, script.toUtf8(), RUNNABLE);
-}
-
-[[nodiscard]] QStringList starts(const WorkFolder &folder)
-{
-    QFile file(folder.path(QStringLiteral("started.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Records what the strip goes through: each width it is given once shown, and
-// each time it is shown or hidden, with where it stands and the status text at that moment.
-class StripWatch : public QObject
-{
-public:
-    explicit StripWatch(Launcher &launcher)
-        : launcher(launcher)
-    {
-        launcher.progress_bar->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // The size given while it was hidden arrives with the first show; only
-        // the widths of the animation count.
-        if (event->type() == QEvent::Resize && !shows.isEmpty())
-            widths.append(static_cast<QResizeEvent *>(event)->size().width());
-        else if (event->type() == QEvent::Show)
-            shows.append({ launcher.progress_bar->pos(), launcher.status_label->text() });
-        else if (event->type() == QEvent::Hide)
-            ++hides;
-        return false;
-    }
-
-    Launcher &launcher;
-    QList<int> widths;
-    QList<QPair<QPoint, QString>> shows;
-    int hides = 0;
-};
-
-[[nodiscard]] QList<int> expected_widths(const Launcher &launcher)
-{
-    const int zero = QFontMetrics(launcher.progress_bar->font()).horizontalAdvance(QLatin1Char('0'));
-    QList<int> widths;
-    for (int i = 1; i <= 100; ++i)
-        widths.append(2 * i * zero);
-    return widths;
-}
-
-void press(Launcher &launcher)
-{
-    QTest::mousePress(launcher.play_btn, Qt::LeftButton, {}, launcher.play_btn->rect().center());
-}
-
-void show(Launcher &launcher)
-{
-    launcher.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(launcher.root));
-}
 
 // The start label has the focus, and a key is typed into the window.
 void type(Launcher &launcher, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -123,41 +41,7 @@ class LaunchSequenceTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
-
-    void missing_program_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addRow("no file") << QStringLiteral("none");
-        QTest::addRow("a directory") << QStringLiteral("directory");
-        QTest::addRow("a dangling link") << QStringLiteral("dangling");
-        QTest::addRow("a program beside data/ only") << QStringLiteral("elsewhere");
-    }
-
-    void missing_program()
-    {
-        QFETCH(QString, kind);
-        WorkFolder folder;
-        const QString exe = folder.path(EXE_FILE);
-        if (kind == QStringLiteral("directory"))
-            QVERIFY(QDir(folder.dir.path()).mkpath(EXE_FILE));
-        else if (kind == QStringLiteral("dangling"))
-            QVERIFY(QFile::link(folder.path(QStringLiteral("data/gone")), exe));
-        else if (kind == QStringLiteral("elsewhere"))
-            write_recorder(folder, folder.path(QStringLiteral("tarvik.exe")));
-        Launcher launcher;
-        show(launcher);
-        StripWatch watch(launcher);
-        for (int k = 0; k < 2; ++k) {
-            press(launcher);
-            QCOMPARE(launcher.status_label->text(), MISSING);
-        }
-        QVERIFY(watch.shows.isEmpty());
-        QVERIFY(watch.widths.isEmpty());
-        QVERIFY(!launcher.progress_bar->isVisible());
-        QTest::qWait(100);
-        QVERIFY(starts(folder).isEmpty());
-    }
+    void cleanup() { check_no_window_left(); }
 
     void starts_program_data()
     {
@@ -171,10 +55,10 @@ private slots:
         QFETCH(bool, through_link);
         WorkFolder folder;
         if (through_link) {
-            write_recorder(folder, folder.path(QStringLiteral("real_program")));
+            QVERIFY(write_recorder(folder, folder.path(QStringLiteral("real_program"))));
             QVERIFY(QFile::link(folder.path(QStringLiteral("real_program")), folder.path(EXE_FILE)));
         } else {
-            write_recorder(folder, folder.path(EXE_FILE));
+            QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
         }
         Launcher launcher;
         show(launcher);
@@ -197,14 +81,14 @@ private slots:
         QImage picture(420, 260, QImage::Format_RGB32);
         picture.fill(Qt::gray);
         QVERIFY(picture.save(folder.path(QStringLiteral("data/hero.png")), "PNG"));
-        write_recorder(folder, folder.path(EXE_FILE));
+        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
         QImage during;
         QString status_during;
-        QTimer::singleShot(150, [&] { launcher.settings_btn->click(); });
-        QTimer::singleShot(300, [&] {
+        QTimer::singleShot(150, launcher.root, [&] { launcher.settings_btn->click(); });
+        QTimer::singleShot(300, launcher.root, [&] {
             status_during = launcher.status_label->text();
             during = launcher.right->grab().toImage();
         });
@@ -257,7 +141,7 @@ private slots:
         QFETCH(bool, held);
         QFETCH(bool, starts_it);
         WorkFolder folder;
-        write_recorder(folder, folder.path(EXE_FILE));
+        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
@@ -275,7 +159,7 @@ private slots:
             QTRY_COMPARE(starts(folder).size(), 1);
         } else {
             QVERIFY(watch.shows.isEmpty());
-            QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+            QCOMPARE(launcher.status_label->text(), READY);
             QTest::qWait(100);
             QVERIFY(starts(folder).isEmpty());
         }
@@ -293,7 +177,7 @@ private slots:
     {
         QFETCH(QString, by);
         WorkFolder folder;
-        write_recorder(folder, folder.path(EXE_FILE));
+        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
@@ -305,8 +189,8 @@ private slots:
             else
                 press(launcher);
         };
-        QTimer::singleShot(200, press_it);
-        QTimer::singleShot(400, press_it);
+        QTimer::singleShot(200, launcher.root, press_it);
+        QTimer::singleShot(400, launcher.root, press_it);
         press_it();
         QCOMPARE(watch.widths, expected_widths(launcher));
         QCOMPARE(watch.shows.size(), 1);
@@ -319,13 +203,13 @@ private slots:
     void other_buttons_do_not_launch()
     {
         WorkFolder folder;
-        write_recorder(folder, folder.path(EXE_FILE));
+        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         QTest::mousePress(launcher.play_btn, Qt::RightButton);
         QTest::mousePress(launcher.play_btn, Qt::MiddleButton);
         QTest::mouseRelease(launcher.play_btn, Qt::LeftButton);
-        QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+        QCOMPARE(launcher.status_label->text(), READY);
         QTest::qWait(100);
         QVERIFY(starts(folder).isEmpty());
     }
@@ -333,58 +217,16 @@ private slots:
     void closing_during_animation_starts_nothing()
     {
         WorkFolder folder;
-        write_recorder(folder, folder.path(EXE_FILE));
+        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
-        QTimer::singleShot(200, [&] { launcher.root->close(); });
+        QTimer::singleShot(200, launcher.root, [&] { launcher.root->close(); });
         press(launcher);
         QVERIFY(!launcher.root->isVisible());
         QVERIFY(watch.widths.size() < 100);
         QTest::qWait(300);
         QVERIFY(starts(folder).isEmpty());
-    }
-
-    void failed_start_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("runnable");
-        QTest::addColumn<bool>("delete_during");
-        QTest::addColumn<int>("error");
-        QTest::addRow("no run permission") << QByteArray("#!/bin/sh\n") << false << false << EACCES;
-        QTest::addRow("no program format") << QByteArray("\x7f"
-                                                         "ELF but nothing more")
-                                           << true << false << ENOEXEC;
-        QTest::addRow("deleted during the animation") << QByteArray("#!/bin/sh\n") << true << true << ENOENT;
-    }
-
-    void failed_start()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, runnable);
-        QFETCH(bool, delete_during);
-        QFETCH(int, error);
-        WorkFolder folder;
-        const QString exe = folder.path(EXE_FILE);
-        write_file(exe, content, runnable ? RUNNABLE : NOT_RUNNABLE);
-        Launcher launcher;
-        show(launcher);
-        StripWatch watch(launcher);
-        if (delete_during)
-            QTimer::singleShot(100, [&] { QVERIFY(QFile::remove(exe)); });
-        press(launcher);
-        QCOMPARE(watch.widths.size(), 100);
-        QVERIFY(!launcher.progress_bar->isVisible());
-        const QString status = launcher.status_label->text();
-        QVERIFY2(status.startsWith(FAILED), qPrintable(status));
-        // The system's own words for the failure follow the prefix.
-        const QString description = status.mid(FAILED.size());
-        QVERIFY2(description.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(description));
-        // The launcher stays usable: the next press tries again.
-        if (delete_during) {
-            press(launcher);
-            QCOMPARE(launcher.status_label->text(), MISSING);
-        }
     }
 };
 

@@ -1,9 +1,16 @@
+#include "support/file_bytes.h"
+#include "support/launcher_steps.h"
+#include "support/no_window_left.h"
+#include "support/painting.h"
+#include "support/work_folder.h"
+
 #include "launcher/launcher.h"
 #include "tarvik_version.h"
-#include "tests/launcher/work_folder.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
@@ -30,22 +37,9 @@ void write_picture(const WorkFolder &folder, QSize size)
     QVERIFY(image.save(folder.path(QStringLiteral("data/hero.png")), "PNG"));
 }
 
-void write_file(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 [[nodiscard]] int zero_width(const QWidget *widget)
 {
     return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0'));
-}
-
-void show(Launcher &launcher)
-{
-    launcher.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(launcher.root));
 }
 
 // Shown and active, so that keys typed into the window reach its focus widget.
@@ -73,7 +67,7 @@ class LauncherWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+    void cleanup() { check_no_window_left(); }
 
     void window_is_fixed()
     {
@@ -92,7 +86,9 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("set");
-        QTest::addRow("the project's icon") << QStringLiteral(TARVIK_ART_DIR "/tarvik.ico") << true;
+        // Copied beside this test program when it is built.
+        QTest::addRow("the project's icon")
+            << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvik.ico")) << true;
         QTest::addRow("no icon file") << QString() << false;
         QTest::addRow("a file that is no icon") << QStringLiteral("garbage") << false;
     }
@@ -104,7 +100,7 @@ private slots:
         WorkFolder folder;
         const QString icon_path = folder.path(QStringLiteral("data/tarvik.ico"));
         if (source == QStringLiteral("garbage"))
-            write_file(icon_path, "no icon here");
+            QVERIFY(write_bytes(icon_path, "no icon here"));
         else if (!source.isEmpty())
             QVERIFY(QFile::copy(source, icon_path));
         Launcher launcher;
@@ -241,7 +237,7 @@ private slots:
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, box->viewport()->height() - 1));
         QVERIFY(box->item(0)->isSelected());
-        QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+        QCOMPARE(launcher.status_label->text(), READY);
         QCOMPARE(theme, &LIGHT);
     }
 
@@ -354,7 +350,7 @@ private slots:
         QCOMPARE(stops, (QList<QWidget *> { launcher.settings_btn, launcher.play_btn, launcher.version_box }));
         // A pointer press starts the sequence but does not move the focus.
         QTest::mouseClick(launcher.play_btn, Qt::LeftButton, {}, launcher.play_btn->rect().center());
-        QCOMPARE(launcher.status_label->text(), QStringLiteral("❌ Nie znaleziono tarvik.exe"));
+        QCOMPARE(launcher.status_label->text(), MISSING);
         QCOMPARE(QApplication::focusWidget(), launcher.version_box);
     }
 
@@ -466,7 +462,7 @@ private slots:
         WorkFolder folder;
         const QString hero = folder.path(QStringLiteral("data/hero.png"));
         if (kind == QStringLiteral("text")) {
-            write_file(hero, "this is no picture\n");
+            QVERIFY(write_bytes(hero, "this is no picture\n"));
         } else if (kind == QStringLiteral("cut")) {
             write_picture(folder, QSize(300, 200));
             QFile file(hero);
@@ -495,7 +491,7 @@ private slots:
         QCOMPARE(main_colour(own_painting(launcher.hero_label)), QStringLiteral("#2b2b2b"));
         QVERIFY(paints_colour(own_painting(launcher.hero_label), QStringLiteral("#000000")));
         QVERIFY(!paints_colour(own_painting(launcher.hero_label), QStringLiteral("#ffffff")));
-        QCOMPARE(launcher.status_label->text(), QStringLiteral("Gotowy"));
+        QCOMPARE(launcher.status_label->text(), READY);
     }
 
     void every_start_is_light()

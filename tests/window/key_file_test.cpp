@@ -1,7 +1,9 @@
 // Reading and writing key files, byte for byte and path by path, without any window:
 // what goes in, whether it comes through, and the message the user would see.
-#include "tests/file_bytes.h"
-#include "tests/small_disk.h"
+#include "support/errno_text.h"
+#include "support/file_bytes.h"
+#include "support/small_disk.h"
+#include "support/window_texts.h"
 
 #include "window/key_file.h"
 
@@ -34,27 +36,6 @@ namespace {
 const QByteArray KEY = "DATA: 2024-03-04\nROTORy: IV V II\nPOZYCJE: Q R S\nPLUGBOARD: AZ BY\n";
 const QByteArray OLD_KEY = "DATA: 2020-02-02\nROTORy: I I I\nPOZYCJE: A A A\nPLUGBOARD: \n";
 const QString NEW_KEY = QStringLiteral("DATA: 2024-05-06\nROTORy: V IV III\nPOZYCJE: K E Y\nPLUGBOARD: ŻÓ\n");
-
-QString not_utf8(qsizetype offset)
-{
-    return QStringLiteral("Plik nie jest poprawnym tekstem UTF-8: pierwszy błędny bajt na pozycji %1 (licząc od 0).")
-        .arg(offset);
-}
-
-QString not_regular(const QString &path)
-{
-    return QStringLiteral("Wybrana ścieżka nie jest zwykłym plikiem: %1").arg(path);
-}
-
-// The bytes of a written key text: UTF-8 with the platform's line ends.
-QByteArray on_disk(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-#ifdef Q_OS_WIN
-    bytes.replace("\n", "\r\n");
-#endif
-    return bytes;
-}
 
 // Everything in a folder, hidden entries too, so that a temporary file shows.
 QStringList entries(const QString &folder)
@@ -279,8 +260,8 @@ void KeyFileTest::read_contents()
     QFETCH(QString, text);
     QFETCH(QString, error);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
-    QVERIFY(write_bytes(path, bytes));
+    const QString path = key_file_with(dir, bytes);
+    QVERIFY(!path.isEmpty());
     const KeyFileContent content = read_key_file(path);
     QCOMPARE(content.error, error);
     QCOMPARE(content.ok, !text.isNull());
@@ -321,8 +302,8 @@ void KeyFileTest::read_paths()
     QFETCH(ReadEnd, end);
     QFETCH(int, error_number);
     QTemporaryDir dir;
-    const QString key_file = dir.filePath(QStringLiteral("klucz.txt"));
-    QVERIFY(write_bytes(key_file, KEY));
+    const QString key_file = key_file_with(dir, KEY);
+    QVERIFY(!key_file.isEmpty());
     QString path = dir.filePath(QStringLiteral("wybrany"));
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wybrany")));
@@ -500,7 +481,7 @@ void KeyFileTest::write_modes()
     const KeyFileSave saved = write_key_file(path, NEW_KEY);
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(saved.error, QString());
-    QCOMPARE(read_bytes(path), on_disk(NEW_KEY));
+    QCOMPARE(read_bytes(path), text_file_bytes(NEW_KEY));
     QCOMPARE(QString::number(file_mode(path), 8), QString::number(mode_after, 8));
     QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("klucz.txt") });
 #endif

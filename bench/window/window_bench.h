@@ -1,7 +1,11 @@
 #pragma once
 
+#include "window/tarvik_gui.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -29,3 +33,16 @@ inline void default_to_offscreen()
     }
     return best;
 }
+
+// A cipher window shown and laid out, as the user has it before a press.
+struct ShownCipherWindow
+{
+    QWidget root;
+    TarvikGUI gui { &root };
+
+    ShownCipherWindow()
+    {
+        root.show();
+        QApplication::processEvents();
+    }
+};

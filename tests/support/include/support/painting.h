@@ -1,30 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QDir>
 #include <QImage>
 #include <QMap>
-#include <QTemporaryDir>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
 #include <QWidget>
-
-// A fresh working folder with an empty data/ for one test; the previous working
-// folder comes back afterwards.
-struct WorkFolder
-{
-    QTemporaryDir dir;
-    QString previous = QDir::currentPath();
-
-    WorkFolder()
-    {
-        QDir(dir.path()).mkdir(QStringLiteral("data"));
-        QDir::setCurrent(dir.path());
-    }
-    ~WorkFolder() { QDir::setCurrent(previous); }
-    WorkFolder(const WorkFolder &) = delete;
-    WorkFolder &operator=(const WorkFolder &) = delete;
-
-    [[nodiscard]] QString path(const QString &name) const { return dir.filePath(name); }
-};
 
 // What a widget paints itself, without its children.
 [[nodiscard]] inline QImage own_painting(QWidget *widget)

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,8 +16,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
-#include <initializer_list>
+#include <functional>
 #include <optional>
 
 // One modal window that a test expects to appear, and how to answer it.
@@ -25,8 +26,8 @@ struct ModalStep
 {
     enum class Kind { message, choose_file, force_file, pick_listed, cancel_dialog };
     Kind kind;
-    QString title;              // message: the expected title; empty for any
-    QString text;               // message: the expected text
+    QString title; // message: the expected title; empty for any
+    QString text; // message: the expected text
     bool text_contains = false; // message: the text need only contain `text`
     QMessageBox::StandardButton button = QMessageBox::Ok;
     QString path; // file dialogs: the name put in
@@ -34,14 +35,14 @@ struct ModalStep
     QStringList shows; // texts the window must show in its title, labels or buttons
 };
 
-inline ModalStep message(const QString &title, const QString &text,
-                         QMessageBox::StandardButton button = QMessageBox::Ok)
+inline ModalStep message(
+    const QString &title, const QString &text, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
     return { ModalStep::Kind::message, title, text, false, button, {}, {}, {} };
 }
 
-inline ModalStep message_containing(const QString &title, const QString &part,
-                                    QMessageBox::StandardButton button = QMessageBox::Ok)
+inline ModalStep message_containing(
+    const QString &title, const QString &part, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
     return { ModalStep::Kind::message, title, part, true, button, {}, {}, {} };
 }
@@ -81,14 +82,16 @@ inline ModalStep showing(ModalStep step, const QStringList &texts)
 
 // Watches QApplication::activeModalWidget() while a handler runs and answers the
 // expected boxes and dialogs in order. Anything unexpected is recorded and closed,
-// so that no test can hang on a modal window.
+// and so is whatever is still open at the deadline, so that no test can hang on a
+// modal window.
 class ModalAnswerer
 {
 public:
-    ModalAnswerer(std::initializer_list<ModalStep> steps)
-        : pending(steps)
+    explicit ModalAnswerer(const QList<ModalStep> &steps, std::chrono::milliseconds bound = std::chrono::seconds(10))
+        : pending(steps.cbegin(), steps.cend())
+        , deadline(bound)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { poll(); });
         timer.start(10);
     }
     ModalAnswerer(const ModalAnswerer &) = delete;
@@ -104,6 +107,15 @@ public:
     }
 
 private:
+    // A window answered once. It is answered again only when a box that it opened has
+    // gone and it is still the active modal widget, as a file dialog is after a no to
+    // the question before replacing a file; after a yes it closes at once.
+    struct Answered
+    {
+        QPointer<QWidget> widget;
+        bool box_gone = false;
+    };
+
     static QString kind_name(ModalStep::Kind kind)
     {
         switch (kind) {
@@ -157,36 +169,59 @@ private:
         }
     }
 
+    Answered *find_answered(const QWidget *widget)
+    {
+        for (Answered &answer : answered) {
+            if (answer.widget == widget)
+                return &answer;
+        }
+        return nullptr;
+    }
+
+    // A new window opens over the answered one still shown under it; once it is
+    // destroyed, that one may wait for a new answer.
+    void remember(QWidget *widget)
+    {
+        QPointer<QWidget> opener;
+        for (const Answered &answer : answered) {
+            if (answer.widget && answer.widget->isVisible())
+                opener = answer.widget;
+        }
+        if (opener) {
+            QObject::connect(widget, &QObject::destroyed, &timer, [this, opener] {
+                if (Answered *answer = find_answered(opener))
+                    answer->box_gone = true;
+            });
+        }
+        answered.append({ widget, false });
+    }
+
     void poll()
     {
         QWidget *widget = QApplication::activeModalWidget();
-        if (widget == nullptr)
+        if (widget == nullptr || widget == closing)
             return;
-        if (widget != current) {
-            current = widget;
-            shown.start();
-            handled = false;
+        if (deadline.hasExpired()) {
+            failures.append(picking && widget == picking_dialog
+                    ? QStringLiteral("not listed with file type \"%1\": %2")
+                          .arg(picking->file_type, QFileInfo(picking->path).fileName())
+                    : QStringLiteral("still open at the deadline: ") + describe(widget));
             picking.reset();
-        }
-        if (picking) {
-            pick_from_list(qobject_cast<QFileDialog *>(widget));
+            closing = widget;
+            close_later(widget);
             return;
         }
-        if (handled) {
-            if (shown.elapsed() > 10000) {
-                failures.append(QStringLiteral("left unanswered: ") + describe(widget));
-                close_later(widget);
-                shown.restart();
-            }
+        if (picking && widget == picking_dialog) {
+            pick_from_list(picking_dialog);
             return;
         }
-        // A dialog answered before becomes active again for a moment when a box it
-        // opened (the question before replacing a file) closes after a yes; only a
-        // dialog that stays open, as after a no, waits for a new answer.
-        if (answered.contains(widget) && shown.elapsed() < 1000)
-            return;
-        handled = true;
-        answered.append(widget);
+        if (Answered *known = find_answered(widget)) {
+            if (!known->box_gone)
+                return;
+            known->box_gone = false;
+        } else {
+            remember(widget);
+        }
         if (pending.empty()) {
             failures.append(QStringLiteral("unexpected: ") + describe(widget));
             close_later(widget);
@@ -212,7 +247,8 @@ private:
         const bool title_ok = step.title.isEmpty() || box->windowTitle() == step.title;
         const bool text_ok = step.text_contains ? box->text().contains(step.text) : box->text() == step.text;
         if (!title_ok || !text_ok)
-            failures.append(QStringLiteral("expected \"%1\" \"%2\", got ").arg(step.title, step.text) + describe(widget));
+            failures.append(
+                QStringLiteral("expected \"%1\" \"%2\", got ").arg(step.title, step.text) + describe(widget));
         QAbstractButton *button = box->button(step.button);
         if (button == nullptr) {
             failures.append(QStringLiteral("no such button in ") + describe(widget));
@@ -247,6 +283,7 @@ private:
             dialog->selectNameFilter(types.constFirst());
             dialog->setDirectory(QFileInfo(step.path).path());
             picking = step;
+            picking_dialog = dialog;
             return;
         }
         const bool force = step.kind == ModalStep::Kind::force_file;
@@ -270,14 +307,15 @@ private:
             Qt::QueuedConnection);
     }
 
-    // The folder is listed in the background; the file is picked once the list shows
-    // it, or the dialog is closed when it does not within a few seconds.
+    // The folder is listed in the background: the file is picked once the list shows it.
     void pick_from_list(QFileDialog *dialog)
     {
         auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        if (list == nullptr)
+            return;
         const QString name = QFileInfo(picking->path).fileName();
-        const QModelIndex folder = list == nullptr ? QModelIndex() : list->rootIndex();
-        for (int row = 0; list != nullptr && row < list->model()->rowCount(folder); ++row) {
+        const QModelIndex folder = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(folder); ++row) {
             const QModelIndex index = list->model()->index(row, 0, folder);
             if (index.data().toString() == name) {
                 list->setCurrentIndex(index);
@@ -287,19 +325,29 @@ private:
                 return;
             }
         }
-        if (shown.elapsed() > 5000) {
-            failures.append(QStringLiteral("not listed with file type \"%1\": %2").arg(picking->file_type, name));
-            picking.reset();
-            close_later(dialog);
-        }
     }
 
     std::deque<ModalStep> pending;
+    QDeadlineTimer deadline;
     QStringList failures;
     QTimer timer;
-    QPointer<QWidget> current;
+    QList<Answered> answered;
     std::optional<ModalStep> picking;
-    QList<QPointer<QWidget>> answered;
-    bool handled = false;
-    QElapsedTimer shown;
+    QPointer<QFileDialog> picking_dialog;
+    QPointer<QWidget> closing;
 };
+
+// Runs the action, which opens modal windows and waits for them, answering the
+// expected ones in order; returns what went wrong.
+[[nodiscard]] inline QStringList run_and_answer(const std::function<void()> &action, const QList<ModalStep> &steps)
+{
+    const ModalAnswerer answers(steps);
+    action();
+    return answers.problems();
+}
+
+// Clicks the button and answers the modal windows that its handler opens.
+[[nodiscard]] inline QStringList press_and_answer(QAbstractButton *button, const QList<ModalStep> &steps = {})
+{
+    return run_and_answer([button] { button->click(); }, steps);
+}

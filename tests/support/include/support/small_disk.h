@@ -1,13 +1,12 @@
 #pragma once
 
-#include "tests/file_bytes.h"
+#include "support/errno_text.h"
+#include "support/file_bytes.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -19,12 +18,6 @@
 #endif
 
 // A file system of a few kilobytes for the tests that need a full disk.
-
-// The system's description of an errno value, as the code under test passes it on.
-[[nodiscard]] inline QString errno_text(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Moves this process into a mount namespace of its own, so that what it mounts is
 // seen by no other process and goes away with it, also when it crashes. A process

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "window/tarvik_gui.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+#include <QWidget>
+
+// The cipher window on a root window of its own. Its five setting fields, rotor1,
+// rotor2, rotor3, positions and plugboard, are read and written as one list.
+struct CipherWindow
+{
+    QWidget root;
+    TarvikGUI gui { &root };
+
+    CipherWindow() = default;
+    explicit CipherWindow(const QStringList &setting) { set_fields(setting); }
+    CipherWindow(const CipherWindow &) = delete;
+    CipherWindow &operator=(const CipherWindow &) = delete;
+
+    [[nodiscard]] QStringList fields() const
+    {
+        return { gui.rotor1->currentText(), gui.rotor2->currentText(), gui.rotor3->currentText(),
+            gui.entry_positions->text(), gui.entry_plugboard->text() };
+    }
+
+    void set_fields(const QStringList &values)
+    {
+        gui.rotor1->setCurrentText(values.at(0));
+        gui.rotor2->setCurrentText(values.at(1));
+        gui.rotor3->setCurrentText(values.at(2));
+        gui.entry_positions->setText(values.at(3));
+        gui.entry_plugboard->setText(values.at(4));
+    }
+};

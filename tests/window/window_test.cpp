@@ -1,0 +1,1174 @@
+// The cipher window as a user drives it: its fields and buttons, its real message
+// boxes and file dialogs, and the faults a user meets with key files, each of which
+// must end in its own box, damage no file and leave the window working.
+#include "support/cipher_window.h"
+#include "support/errno_text.h"
+#include "support/file_bytes.h"
+#include "support/modal_answerer.h"
+#include "support/no_window_left.h"
+#include "support/small_disk.h"
+#include "support/window_texts.h"
+
+#include "engine/tarvik.h"
+#include "engine/text.h"
+#include "keys/key_text.h"
+#include "window/linear_wrap_layout.h"
+#include "window/qt_translation.h"
+#include "window/tarvik_gui.h"
+
+#include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTranslator>
+#include <QWindow>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const ModalStep KEY_SAVED = message(QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
+const ModalStep KEY_LOADED = message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
+const QByteArray OLD_KEY = "DATA: 2020-02-02\nROTORy: I I I\nPOZYCJE: A A A\nPLUGBOARD: \n";
+
+// What the document of a text area holds, read independently of the window's own helper.
+QString document_text(const QPlainTextEdit *area)
+{
+    return area->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+// The key file that the export writes for a checked setting, with the platform's line ends.
+QByteArray key_file_bytes(const QStringList &rotors, const QStringList &positions, const QString &plugboard)
+{
+    return text_file_bytes(key_to_text(QDate::currentDate(), rotors, positions, plugboard));
+}
+
+QGroupBox *group(const QWidget &root, const QString &title)
+{
+    for (QGroupBox *box : root.findChildren<QGroupBox *>()) {
+        if (box->title() == title)
+            return box;
+    }
+    return nullptr;
+}
+
+QLabel *label(const QWidget &root, const QString &text)
+{
+    for (QLabel *candidate : root.findChildren<QLabel *>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// How many lines the text takes in the area, and whether that height fits its viewport.
+int line_count(const QPlainTextEdit *area)
+{
+    int lines = 0;
+    for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
+}
+
+bool height_fits(const QPlainTextEdit *area)
+{
+    // The last block's rectangle already holds the margin below the text.
+    qreal height = area->document()->documentMargin();
+    for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next())
+        height += area->document()->documentLayout()->blockBoundingRect(block).height();
+    return height <= area->viewport()->height();
+}
+
+QString lines_of_zeros(int lines)
+{
+    QStringList all;
+    for (int i = 0; i < lines; ++i)
+        all.append(QStringLiteral("0"));
+    return all.join(u'\n');
+}
+
+// Capital letters without a space, as a cipher text looks.
+QString cipher_run(int length)
+{
+    QString run;
+    for (int i = 0; i < length; ++i)
+        run.append(QChar(char16_t(u'A' + (i * 7 + i / 26) % 26)));
+    return run;
+}
+
+// The input area, the output area and the area of the daily key window, which opens.
+QList<QPlainTextEdit *> all_text_areas(TarvikGUI &gui)
+{
+    gui.btn_key->click();
+    return { gui.text_in, gui.text_out, gui.key_window->findChild<QPlainTextEdit *>() };
+}
+
+// Where the area breaks its text into lines and where it puts each line, block by block.
+QStringList line_geometry(const QPlainTextEdit *area)
+{
+    const QAbstractTextDocumentLayout *layout = area->document()->documentLayout();
+    const auto number = [](qreal value) { return QString::number(value, 'g', 12); };
+    QStringList lines;
+    for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF bounds = layout->blockBoundingRect(block);
+        lines.append(QStringLiteral("block %1: %2 x %3")
+                         .arg(block.blockNumber())
+                         .arg(number(bounds.width()), number(bounds.height())));
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            const QRectF rect = line.naturalTextRect();
+            lines.append(QStringLiteral("block %1 line %2: from %3, %4 characters, at %5, %6, %7 x %8")
+                             .arg(block.blockNumber())
+                             .arg(i)
+                             .arg(line.textStart())
+                             .arg(line.textLength())
+                             .arg(number(rect.x()), number(rect.y()), number(rect.width()), number(rect.height())));
+        }
+    }
+    return lines;
+}
+
+// Encrypting gives, without any box, what a machine of the window's own checked
+// setting gives.
+void check_encrypts(CipherWindow &window)
+{
+    const QString text = QStringLiteral("Ala ma kota, 2024!");
+    window.gui.text_in->setPlainText(text);
+    window.gui.text_out->setPlainText(QStringLiteral("stare"));
+    QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
+    const MachineSetting setting = window.gui.get_config();
+    QCOMPARE(window.gui.text_out->toPlainText(),
+        Tarvik(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str).encrypt(text));
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { check_no_window_left(); }
+
+    void initial_state();
+    void fields_are_named_by_their_labels_data();
+    void fields_are_named_by_their_labels();
+    void tab_leaves_the_text_areas();
+    void enter_presses_the_focused_button_data();
+    void enter_presses_the_focused_button();
+    void layout_gives_extra_height_to_text_frame();
+    void text_areas_measure_in_characters_data();
+    void text_areas_measure_in_characters();
+    void lines_break_as_with_qt_default_wrap_data();
+    void lines_break_as_with_qt_default_wrap();
+    void long_run_is_broken_without_word_passes();
+
+    void refused_settings_data();
+    void refused_settings();
+    void export_refuses_settings_data() { refused_settings_data(); }
+    void export_refuses_settings();
+    void accepted_settings_data();
+    void accepted_settings();
+    void encrypt_examples_data();
+    void encrypt_examples();
+    void encrypt_is_repeatable_and_reciprocal();
+    void text_passes_exactly_data();
+    void text_passes_exactly();
+
+    void daily_key_window();
+    void daily_key_window_after_close();
+    void minimised_daily_key_window_comes_back();
+    void escape_closes_daily_key_window();
+
+    void export_then_import_data();
+    void export_then_import();
+    void import_key_files_data();
+    void import_key_files();
+    void cancelled_dialogs_do_nothing_data();
+    void cancelled_dialogs_do_nothing();
+    void all_files_lists_a_name_without_dot();
+    void typed_name_gets_txt_extension();
+    void replacing_a_file_asks_first();
+    void export_onto_a_full_disk_keeps_the_key_file();
+    void qt_texts_are_polish();
+    void missing_qt_translation_installs_nothing();
+    void key_window_keeps_its_text_through_export_and_import();
+    void closing_cipher_window_ends_program();
+};
+
+void WindowTest::initial_state()
+{
+    CipherWindow window;
+    QCOMPARE(window.gui.root, &window.root);
+    QCOMPARE(window.root.windowTitle(), QStringLiteral("Tarvik – koder/dekoder"));
+    QCOMPARE(window.fields(), (QStringList { "I", "II", "III", "A A A", "" }));
+    for (QComboBox *combo : { window.gui.rotor1, window.gui.rotor2, window.gui.rotor3 }) {
+        QVERIFY(combo->isEditable());
+        QStringList choices;
+        for (int i = 0; i < combo->count(); ++i)
+            choices.append(combo->itemText(i));
+        QCOMPARE(choices, (QStringList { "I", "II", "III", "IV", "V" }));
+    }
+    for (QPlainTextEdit *area : { window.gui.text_in, window.gui.text_out }) {
+        QVERIFY(area->document()->isEmpty());
+        QVERIFY(!area->isReadOnly());
+    }
+    const QList<QPushButton *> buttons
+        = { window.gui.btn_encrypt, window.gui.btn_key, window.gui.btn_export, window.gui.btn_import };
+    QStringList labels;
+    for (QPushButton *button : buttons)
+        labels.append(button->text());
+    QCOMPARE(
+        labels, (QStringList { "Szyfruj / Odszyfruj", "Generuj klucz dzienny", "Eksport klucza", "Import klucza" }));
+    QVERIFY(window.gui.key_window.isNull());
+
+    // Typed text is neither completed, nor corrected to a choice, nor added to the list.
+    for (const QString &typed : { QStringLiteral("ii"), QStringLiteral("vi") }) {
+        window.gui.rotor1->lineEdit()->selectAll();
+        QTest::keyClicks(window.gui.rotor1->lineEdit(), typed);
+        QCOMPARE(window.gui.rotor1->currentText(), typed);
+        QTest::keyClick(window.gui.rotor1->lineEdit(), Qt::Key_Return);
+        QCOMPARE(window.gui.rotor1->currentText(), typed);
+    }
+    QCOMPARE(window.gui.rotor1->count(), 5);
+}
+
+void WindowTest::fields_are_named_by_their_labels_data()
+{
+    // Each row is named after its field.
+    QTest::addColumn<QString>("name");
+    QTest::addRow("rotor1") << "Rotor 1 (lewy):";
+    QTest::addRow("rotor2") << "Rotor 2 (środkowy):";
+    QTest::addRow("rotor3") << "Rotor 3 (prawy):";
+    QTest::addRow("entry_positions") << "Pozycje (np. A B C):";
+    QTest::addRow("entry_plugboard") << "Plugboard (np. AB CD EF):";
+    QTest::addRow("text_in") << "Wejście:";
+    QTest::addRow("text_out") << "Wyjście:";
+}
+
+void WindowTest::fields_are_named_by_their_labels()
+{
+    QFETCH(QString, name);
+    CipherWindow window;
+    const QHash<QString, QWidget *> by_tag = {
+        { "rotor1", window.gui.rotor1 },
+        { "rotor2", window.gui.rotor2 },
+        { "rotor3", window.gui.rotor3 },
+        { "entry_positions", window.gui.entry_positions },
+        { "entry_plugboard", window.gui.entry_plugboard },
+        { "text_in", window.gui.text_in },
+        { "text_out", window.gui.text_out },
+    };
+    QWidget *widget = by_tag.value(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(widget);
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(label(window.root, name)->buddy(), widget);
+
+    // A rotor field is still a combo box whose value is its text and whose list opens.
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(accessible->role(), QAccessible::ComboBox);
+        combo->setCurrentText(QStringLiteral("IV"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("IV"));
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+    }
+}
+
+void WindowTest::tab_leaves_the_text_areas()
+{
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    window.gui.text_in->setPlainText(QStringLiteral("ab"));
+    window.gui.text_out->setPlainText(QStringLiteral("cd"));
+    const QList<QWidget *> forward = { window.gui.text_in, window.gui.text_out, window.gui.btn_encrypt,
+        window.gui.btn_key, window.gui.btn_export, window.gui.btn_import };
+    window.gui.text_in->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window.gui.text_in);
+    for (qsizetype i = 1; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), forward.at(i));
+    }
+    for (qsizetype i = forward.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), forward.at(i));
+    }
+    QCOMPARE(document_text(window.gui.text_in), QStringLiteral("ab"));
+    QCOMPARE(document_text(window.gui.text_out), QStringLiteral("cd"));
+
+    // A pasted tab stays in the text and passes the encryption unchanged.
+    QApplication::clipboard()->setText(QStringLiteral("x\ty"));
+    QTest::keyClick(window.gui.text_in, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window.gui.text_in, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(document_text(window.gui.text_in), QStringLiteral("abx\ty"));
+    window.gui.btn_encrypt->click();
+    const QString out = document_text(window.gui.text_out);
+    QCOMPARE(out, Tarvik().encrypt(QStringLiteral("abx\ty")));
+    QCOMPARE(out.at(3), u'\t');
+}
+
+void WindowTest::enter_presses_the_focused_button_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens_dialog");
+    QTest::addRow("Return on encrypt") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+    QTest::addRow("keypad Enter on encrypt")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+    QTest::addRow("Return on import") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::addRow("keypad Enter on import") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+}
+
+void WindowTest::enter_presses_the_focused_button()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens_dialog);
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    window.gui.text_in->setPlainText(QStringLiteral("abc"));
+    QPushButton *button = opens_dialog ? window.gui.btn_import : window.gui.btn_encrypt;
+    button->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(run_and_answer([&] { QTest::keyClick(button, Qt::Key(key), modifiers); },
+                 opens_dialog ? QList { cancel_dialog() } : QList<ModalStep> {}),
+        QStringList());
+    QCOMPARE(document_text(window.gui.text_out), opens_dialog ? QString() : Tarvik().encrypt(QStringLiteral("abc")));
+    // Not made a default button, which would draw a default frame on the focused
+    // button and, in some styles, make every button larger.
+    QVERIFY(!button->autoDefault());
+    QVERIFY(!button->isDefault());
+}
+
+void WindowTest::layout_gives_extra_height_to_text_frame()
+{
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    QGroupBox *cfg = group(window.root, QStringLiteral("Konfiguracja"));
+    QGroupBox *text = group(window.root, QStringLiteral("Tekst"));
+    QVERIFY(cfg && text);
+    QWidget *buttons = window.gui.btn_encrypt->parentWidget();
+
+    // 10 px at the sides, 5 px above the first and below the last frame, 10 px between.
+    QCOMPARE(cfg->geometry().topLeft(), QPoint(10, 5));
+    QCOMPARE(text->y(), cfg->geometry().bottom() + 1 + 10);
+    QCOMPARE(buttons->y(), text->geometry().bottom() + 1 + 10);
+    QCOMPARE(window.root.height(), buttons->geometry().bottom() + 1 + 5);
+    for (QWidget *frame : { static_cast<QWidget *>(cfg), static_cast<QWidget *>(text), buttons })
+        QCOMPARE(frame->geometry().right() + 1 + 10, window.root.width());
+
+    // Buttons from the left, 5 px before the first and 10 px between neighbours.
+    QCOMPARE(window.gui.btn_encrypt->x(), 5);
+    QCOMPARE(window.gui.btn_key->x(), window.gui.btn_encrypt->geometry().right() + 1 + 10);
+    QCOMPARE(window.gui.btn_export->x(), window.gui.btn_key->geometry().right() + 1 + 10);
+    QCOMPARE(window.gui.btn_import->x(), window.gui.btn_export->geometry().right() + 1 + 10);
+
+    // Text areas 5 px inside their cells; labels at the left edges of theirs.
+    const QLabel *in_label = label(window.root, QStringLiteral("Wejście:"));
+    const QLabel *out_label = label(window.root, QStringLiteral("Wyjście:"));
+    QVERIFY(in_label && out_label);
+    QCOMPARE(window.gui.text_in->pos(), QPoint(in_label->x() + 5, in_label->geometry().bottom() + 1 + 5));
+    QCOMPARE(out_label->x(), window.gui.text_in->geometry().right() + 1 + 5);
+    QCOMPARE(window.gui.text_out->pos(), QPoint(out_label->x() + 5, window.gui.text_in->y()));
+    const QLabel *rotor_label = label(window.root, QStringLiteral("Rotor 1 (lewy):"));
+    QVERIFY(rotor_label);
+    QCOMPARE(label(window.root, QStringLiteral("Plugboard (np. AB CD EF):"))->x(), rotor_label->x());
+    // The rotor fields and the positions field share the centre of column 1, which the
+    // plugboard field starts and spans.
+    for (QWidget *field : { static_cast<QWidget *>(window.gui.rotor1), static_cast<QWidget *>(window.gui.rotor3) })
+        QVERIFY(qAbs(field->geometry().center().x() - window.gui.entry_positions->geometry().center().x()) <= 1);
+    QVERIFY(window.gui.entry_plugboard->x() <= window.gui.rotor1->x());
+    QVERIFY(window.gui.entry_plugboard->x() > rotor_label->geometry().right());
+
+    const QSize cfg_size = cfg->size();
+    const QSize text_size = text->size();
+    const QSize buttons_size = buttons->size();
+    const QSize area_size = window.gui.text_in->size();
+    const QRect plugboard = window.gui.entry_plugboard->geometry();
+    window.root.resize(window.root.width() + 200, window.root.height() + 150);
+    QTRY_COMPARE(text->height(), text_size.height() + 150);
+    QCOMPARE(cfg->size(), cfg_size + QSize(200, 0));
+    QCOMPARE(buttons->size(), buttons_size + QSize(200, 0));
+    QCOMPARE(text->width(), text_size.width() + 200);
+    QCOMPARE(window.gui.text_in->size(), area_size);
+    QCOMPARE(window.gui.text_out->size(), area_size);
+    QCOMPARE(window.gui.entry_plugboard->geometry(), plugboard);
+    QCOMPARE(window.gui.btn_encrypt->x(), 5);
+}
+
+void WindowTest::text_areas_measure_in_characters_data()
+{
+    QTest::addColumn<QString>("area_name");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("lines");
+    QTest::addRow("input area") << "text_in" << 40 << 10;
+    QTest::addRow("output area") << "text_out" << 40 << 10;
+    QTest::addRow("daily key window") << "key" << 50 << 10;
+}
+
+void WindowTest::text_areas_measure_in_characters()
+{
+    QFETCH(QString, area_name);
+    QFETCH(int, columns);
+    QFETCH(int, lines);
+    CipherWindow window;
+    window.root.show();
+    QPlainTextEdit *area = area_name == u"text_in" ? window.gui.text_in : window.gui.text_out;
+    if (area_name == u"key") {
+        window.gui.btn_key->click();
+        area = window.gui.key_window->findChild<QPlainTextEdit *>();
+        QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    // Every character counts: as wide as the digit zero of the area's own font.
+    area->setPlainText(QString(columns, u'0'));
+    QCOMPARE(line_count(area), 1);
+    area->setPlainText(QString(columns + 1, u'0'));
+    QCOMPARE(line_count(area), 2);
+    area->setPlainText(lines_of_zeros(lines));
+    QVERIFY(height_fits(area));
+    area->setPlainText(lines_of_zeros(lines + 1));
+    QVERIFY(!height_fits(area));
+}
+
+void WindowTest::lines_break_as_with_qt_default_wrap_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString words = QStringLiteral("Zażółć gęślą jaźń, a potem idź dalej przez pole. ").repeated(12);
+    const QString run = cipher_run(3000);
+    QTest::addRow("words") << words;
+    QTest::addRow("long run alone") << run;
+    QTest::addRow("long runs among words") << words + run + QStringLiteral(" i ") + run.left(700) + u' ' + words;
+    QTest::addRow("blocks of words and runs")
+        << words + u'\n' + run + QStringLiteral("\n\n") + run.left(900) + QStringLiteral(" koniec\n") + words;
+    QTest::addRow("tabs") << QStringLiteral("kolumna\tdruga\ttrzecia ").repeated(10) + u'\t' + run
+            + QStringLiteral("\tpo\tnim");
+    QTest::addRow("run of letters, digits and signs")
+        << QStringLiteral("ĄĘŁ123ŻŹ.ść,x;Ó'ą\"9").repeated(150) + QStringLiteral(" ala ma kota");
+    QTest::addRow("run with hyphens and no-break spaces")
+        << (run.left(300) + u'-' + run.left(200) + QChar(0x00A0) + run.left(400)).repeated(3);
+    // A glyph of a higher font after a change of script: Qt gives every line of the run
+    // the height of that glyph's line.
+    QTest::addRow("run across scripts with a higher glyph")
+        << run.left(1200) + QStringLiteral("ΑΒΓΔΕ") + QString::fromUcs4(U"\U0001D400") + QStringLiteral(" dalej");
+}
+
+void WindowTest::lines_break_as_with_qt_default_wrap()
+{
+    QFETCH(QString, text);
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    for (QPlainTextEdit *area : all_text_areas(window.gui)) {
+        // A bare area of the same size, laid out by Qt's own plain text layout.
+        QPlainTextEdit reference;
+        reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        reference.setFont(area->font());
+        reference.setFixedSize(area->size());
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+        QCOMPARE(reference.viewport()->width(), area->viewport()->width());
+
+        area->setPlainText(text);
+        reference.setPlainText(text);
+        QCOMPARE(line_geometry(area), line_geometry(&reference));
+        QCOMPARE(document_text(area), text);
+        // Typing changes one block at a time: letters into the middle, then a word.
+        for (const auto &[at, typed] : { std::pair { text.size() / 2, QStringLiteral("XYZ") },
+                 std::pair { text.size() / 3, QStringLiteral(" i ") } }) {
+            for (QPlainTextEdit *edited : { area, &reference }) {
+                QTextCursor cursor(edited->document());
+                cursor.setPosition(int(at));
+                cursor.insertText(typed);
+            }
+            QCOMPARE(line_geometry(area), line_geometry(&reference));
+        }
+    }
+}
+
+void WindowTest::long_run_is_broken_without_word_passes()
+{
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    const QString run = cipher_run(20000);
+    for (QPlainTextEdit *area : all_text_areas(window.gui)) {
+        area->setPlainText(run);
+        QCOMPARE(document_text(area), run);
+        const auto *layout = qobject_cast<const LinearWrapLayout *>(area->document()->documentLayout());
+        QVERIFY2(layout, "the area is laid out by Qt's plain text layout alone");
+        const QTextBlock block = area->document()->firstBlock();
+        layout->blockBoundingRect(block);
+        // Qt's word pass would measure the rest of the run again for each of these lines.
+        const int lines = block.layout()->lineCount();
+        QVERIFY(lines > 300);
+        QVERIFY2(layout->lines_broken_anywhere > lines * 9 / 10,
+            qPrintable(QStringLiteral("%1 of %2 lines").arg(layout->lines_broken_anywhere).arg(lines)));
+    }
+}
+
+void WindowTest::refused_settings_data()
+{
+    QTest::addColumn<QStringList>("setting");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("lower-case rotor") << QStringList { "i", "II", "III", "A A A", "" } << BAD_ROTORS;
+    QTest::addRow("empty rotor") << QStringList { "I", "", "III", "A A A", "" } << BAD_ROTORS;
+    QTest::addRow("blank rotor") << QStringList { "I", "II", " \t", "A A A", "" } << BAD_ROTORS;
+    QTest::addRow("unknown rotor") << QStringList { "I", "II", "VI", "A A A", "" } << BAD_ROTORS;
+    QTest::addRow("rotor with inner blank") << QStringList { "I I", "II", "III", "A A A", "" } << BAD_ROTORS;
+    QTest::addRow("positions empty") << QStringList { "I", "II", "III", "", "" } << BAD_POSITIONS;
+    QTest::addRow("positions together") << QStringList { "I", "II", "III", "ABC", "" } << BAD_POSITIONS;
+    QTest::addRow("two positions") << QStringList { "I", "II", "III", "A B", "" } << BAD_POSITIONS;
+    QTest::addRow("four positions") << QStringList { "I", "II", "III", "A B C D", "" } << BAD_POSITIONS;
+    QTest::addRow("two-letter piece") << QStringList { "I", "II", "III", "AB C D", "" } << BAD_POSITIONS;
+    QTest::addRow("digit piece") << QStringList { "I", "II", "III", "A 1 C", "" } << BAD_POSITIONS;
+    QTest::addRow("Polish capital piece") << QStringList { "I", "II", "III", "A Ł C", "" } << BAD_POSITIONS;
+    QTest::addRow("sharp s piece") << QStringList { "I", "II", "III", "A ß C", "" } << BAD_POSITIONS;
+    QTest::addRow("both wrong") << QStringList { "X", "II", "III", "AB", "A1" } << BAD_ROTORS;
+    QTest::addRow("positions before plugboard") << QStringList { "I", "II", "III", "A", "A1" } << BAD_POSITIONS;
+    QTest::addRow("letter with digit") << QStringList { "I", "II", "III", "A A A", "AB a1" } << BAD_PLUGBOARD;
+    QTest::addRow("digit with letter") << QStringList { "I", "II", "III", "A A A", "1A" } << BAD_PLUGBOARD;
+    QTest::addRow("letter with Polish letter") << QStringList { "I", "II", "III", "A A A", "Aą" } << BAD_PLUGBOARD;
+    QTest::addRow("letter with emoji") << QStringList { "I", "II", "III", "A A A", "A😀" } << BAD_PLUGBOARD;
+}
+
+void WindowTest::refused_settings()
+{
+    QFETCH(QStringList, setting);
+    QFETCH(QString, message);
+    CipherWindow window;
+    window.set_fields(setting);
+    window.gui.text_in->setPlainText(QStringLiteral("abc"));
+    window.gui.text_out->setPlainText(QStringLiteral("earlier output"));
+    QCOMPARE(press_and_answer(window.gui.btn_encrypt, { ::message(CONFIG_ERROR, message) }), QStringList());
+    QCOMPARE(window.fields(), setting);
+    QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("abc"));
+    QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("earlier output"));
+    try {
+        (void)window.gui.get_config();
+        QFAIL("get_config accepted the setting");
+    } catch (const std::invalid_argument &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+    }
+}
+
+void WindowTest::export_refuses_settings()
+{
+    QFETCH(QStringList, setting);
+    QFETCH(QString, message);
+    CipherWindow window;
+    window.set_fields(setting);
+    // No file dialog may open: the answerer would report it as unexpected.
+    QCOMPARE(press_and_answer(window.gui.btn_export, { ::message(CONFIG_ERROR, message) }), QStringList());
+    QCOMPARE(window.fields(), setting);
+}
+
+void WindowTest::accepted_settings_data()
+{
+    QTest::addColumn<QStringList>("setting");
+    QTest::addColumn<QStringList>("rotors");
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QString>("plugboard");
+    QTest::addRow("rotor with blanks around")
+        << QStringList { "I", " II ", "\tIII\u00A0", "A A A", "" } << QStringList { "I", "II", "III" }
+        << QStringList { "A", "A", "A" } << "";
+    QTest::addRow("one rotor three times") << QStringList { "I", "I", "I", "A A A", "" }
+                                           << QStringList { "I", "I", "I" } << QStringList { "A", "A", "A" } << "";
+    QTest::addRow("lower-case positions") << QStringList { "V", "IV", "I", "a b c", "" }
+                                          << QStringList { "V", "IV", "I" } << QStringList { "A", "B", "C" } << "";
+    QTest::addRow("positions with runs and tabs")
+        << QStringList { "I", "II", "III", "  Q \t\tW\u3000E  ", "" } << QStringList { "I", "II", "III" }
+        << QStringList { "Q", "W", "E" } << "";
+    QTest::addRow("lower-case plugboard")
+        << QStringList { "I", "II", "III", "A A A", " ab cd ef " } << QStringList { "I", "II", "III" }
+        << QStringList { "A", "A", "A" } << "AB CD EF";
+    QTest::addRow("pair of digits") << QStringList { "I", "II", "III", "A A A", "12" }
+                                    << QStringList { "I", "II", "III" } << QStringList { "A", "A", "A" } << "12";
+    QTest::addRow("unusable tokens") << QStringList { "I", "II", "III", "A A A", "abc a ß" }
+                                     << QStringList { "I", "II", "III" } << QStringList { "A", "A", "A" } << "ABC A SS";
+}
+
+void WindowTest::accepted_settings()
+{
+    QFETCH(QStringList, setting);
+    QFETCH(QStringList, rotors);
+    QFETCH(QStringList, positions);
+    QFETCH(QString, plugboard);
+    CipherWindow window;
+    window.set_fields(setting);
+    const MachineSetting checked = window.gui.get_config();
+    QCOMPARE(checked.rotor_order, rotors);
+    QCOMPARE(checked.positions, positions);
+    QCOMPARE(checked.plugboard_str, plugboard);
+
+    const QString input = QStringLiteral("Ala ma kota, a kot ma Alę.\nZAŻÓŁĆ");
+    window.gui.text_in->setPlainText(input);
+    QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
+    Tarvik machine(rotors, positions, QStringLiteral("B"), plugboard);
+    QCOMPARE(window.gui.text_out->toPlainText(), machine.encrypt(input));
+    QCOMPARE(window.fields(), setting);
+}
+
+void WindowTest::encrypt_examples_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addRow("trailing line feeds dropped") << "a b c\n\n"
+                                                 << "Z Y R";
+    QTest::addRow("back again") << "Z Y R"
+                                << "A B C";
+    QTest::addRow("line feed behind a space stays") << "A B C\n \n"
+                                                    << "Z Y R\n ";
+    QTest::addRow("trailing tab stays") << "A\t"
+                                        << "Z\t";
+    QTest::addRow("two lines") << "ab\ncd"
+                               << "ZY\nRG";
+    QTest::addRow("Polish letters and digits") << "Zażółć 12 gęślą jaźń"
+                                               << "APŻÓŁĆ 12 AĘŚTĄ VTŹŃ";
+    QTest::addRow("sharp s") << "ß"
+                             << "NT";
+    QTest::addRow("only line feeds") << "\n\n\n"
+                                     << "";
+    QTest::addRow("empty input") << ""
+                                 << "";
+}
+
+void WindowTest::encrypt_examples()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    CipherWindow window;
+    window.gui.text_in->setPlainText(input);
+    window.gui.text_out->setPlainText(QStringLiteral("earlier output\n"));
+    window.gui.btn_encrypt->click();
+    QCOMPARE(window.gui.text_out->toPlainText(), output);
+    QCOMPARE(window.gui.text_in->toPlainText(), input);
+}
+
+void WindowTest::encrypt_is_repeatable_and_reciprocal()
+{
+    CipherWindow window;
+    window.set_fields({ "IV", "II", "V", "x q m", "ab yz" });
+    const QString input = QStringLiteral("Tajna wiadomość,\nnumer 7.\n\n");
+    window.gui.text_in->setPlainText(input);
+    window.gui.btn_encrypt->click();
+    const QString first = window.gui.text_out->toPlainText();
+    window.gui.btn_encrypt->click();
+    QCOMPARE(window.gui.text_out->toPlainText(), first);
+    QCOMPARE(window.gui.entry_positions->text(), QStringLiteral("x q m"));
+
+    window.gui.text_in->setPlainText(first);
+    window.gui.btn_encrypt->click();
+    QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("TAJNA WIADOMOŚĆ,\nNUMER 7."));
+}
+
+void WindowTest::text_passes_exactly_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("held");
+    // `held` is what the input area's document keeps of the input: it cannot hold a
+    // carriage return, and takes CR, CR LF, U+2029, U+FDD0 and U+FDD1 as line breaks.
+    const QString mixed = QStringLiteral("ab\u00A0cd\tef 😀 zażółć\u00A0gęślą\u2028xy\u202Fz\u3000q\uFEFF!\u0000k");
+    QTest::addRow("no-break spaces, tabs, emoji, Polish") << mixed << mixed;
+    QTest::addRow("spaces before a trailing line feed")
+        << QStringLiteral("ab \u00A0\n") << QStringLiteral("ab \u00A0\n");
+    QTest::addRow("line separator at the end stays") << QStringLiteral("ab\u2028") << QStringLiteral("ab\u2028");
+    QTest::addRow("carriage returns become line feeds")
+        << QStringLiteral("a\r\nb\rc\u2029d\uFDD0e\uFDD1f") << QStringLiteral("a\nb\nc\nd\ne\nf");
+    QTest::addRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("a")
+                                    << QString(QChar(0xD800)) + QStringLiteral("a");
+}
+
+void WindowTest::text_passes_exactly()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, held);
+    CipherWindow window;
+    window.gui.text_in->setPlainText(input);
+    QCOMPARE(document_text(window.gui.text_in), held);
+    QCOMPARE(area_text(window.gui.text_in), held);
+    window.gui.btn_encrypt->click();
+
+    QString trimmed = held;
+    while (trimmed.endsWith(u'\n'))
+        trimmed.chop(1);
+    const QString upper = upper_text(trimmed);
+    const QString out = document_text(window.gui.text_out);
+    QCOMPARE(out.size(), upper.size());
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        const bool letter = upper.at(i) >= u'A' && upper.at(i) <= u'Z';
+        if (letter)
+            QVERIFY2(
+                out.at(i) >= u'A' && out.at(i) <= u'Z' && out.at(i) != upper.at(i), qPrintable(QString::number(i)));
+        else
+            QCOMPARE(out.at(i), upper.at(i));
+    }
+    QCOMPARE(out, Tarvik().encrypt(trimmed));
+}
+
+void WindowTest::daily_key_window()
+{
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    window.gui.text_in->setPlainText(QStringLiteral("wejście"));
+    window.gui.text_out->setPlainText(QStringLiteral("wyjście"));
+
+    const auto check_window_shows_fields = [&] {
+        QVERIFY(!window.gui.key_window.isNull());
+        QVERIFY(window.gui.key_window->isVisible());
+        QCOMPARE(window.gui.key_window->windowTitle(), QStringLiteral("Klucz dzienny"));
+        QCOMPARE(window.gui.key_window->parentWidget(), &window.root);
+        QVERIFY(window.gui.key_window->isWindow());
+        const QList<QPlainTextEdit *> areas = window.gui.key_window->findChildren<QPlainTextEdit *>();
+        QCOMPARE(areas.size(), 1);
+        QVERIFY(areas.front()->isReadOnly());
+        const QStringList f = window.fields();
+        QCOMPARE(
+            document_text(areas.front()), key_to_text(QDate::currentDate(), f.mid(0, 3), split_text(f.at(3)), f.at(4)));
+        QCOMPARE(f.at(4).size(), 17);
+    };
+
+    window.gui.btn_key->click();
+    check_window_shows_fields();
+    if (QTest::currentTestFailed())
+        return;
+    QPointer<QWidget> first = window.gui.key_window;
+    QPlainTextEdit *area = first->findChild<QPlainTextEdit *>();
+    const QString first_text = document_text(area);
+    QTest::keyClicks(area, QStringLiteral("xyz"));
+    QCOMPARE(document_text(area), first_text);
+    QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("wejście"));
+    QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("wyjście"));
+
+    // The drawn setting always passes the check.
+    QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
+    const MachineSetting drawn = window.gui.get_config();
+    QCOMPARE(window.gui.text_out->toPlainText(),
+        Tarvik(drawn.rotor_order, drawn.positions, QStringLiteral("B"), drawn.plugboard_str)
+            .encrypt(QStringLiteral("wejście")));
+
+    // A second press refills the same window and brings it from behind the cipher
+    // window to the front, where it stays as a window of the cipher window.
+    window.root.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &window.root);
+    const QRect geometry = first->geometry();
+    window.gui.btn_key->click();
+    check_window_shows_fields();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(window.gui.key_window.data(), first.data());
+    QCOMPARE(first->geometry(), geometry);
+    QTRY_COMPARE(QApplication::activeWindow(), first.data());
+    QCOMPARE(first->windowHandle()->transientParent(), window.root.windowHandle());
+    QCOMPARE(window.root.findChildren<QPlainTextEdit *>().size(), 3);
+}
+
+void WindowTest::daily_key_window_after_close()
+{
+    CipherWindow window;
+    window.root.show();
+    window.gui.btn_key->click();
+    QPointer<QWidget> first = window.gui.key_window;
+    QVERIFY(first->close());
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(window.gui.key_window.isNull());
+    window.gui.btn_key->click();
+    QVERIFY(!window.gui.key_window.isNull());
+    QVERIFY(window.gui.key_window->isVisible());
+
+    // A press between the close and the deletion that follows it opens a new window too.
+    QPointer<QWidget> second = window.gui.key_window;
+    QVERIFY(second->close());
+    window.gui.btn_key->click();
+    QVERIFY(window.gui.key_window.data() != second.data());
+    QVERIFY(window.gui.key_window->isVisible());
+    QTRY_VERIFY(second.isNull());
+    QCOMPARE(window.root.findChildren<QPlainTextEdit *>().size(), 3);
+}
+
+void WindowTest::minimised_daily_key_window_comes_back()
+{
+    CipherWindow window;
+    window.root.show();
+    window.gui.btn_key->click();
+    QPointer<QWidget> key_window = window.gui.key_window;
+    // QWindow::isActive holds for a transient window whenever the cipher window is
+    // active, so the active window is compared itself.
+    QTRY_COMPARE(QApplication::activeWindow(), key_window.data());
+    key_window->setWindowState(Qt::WindowMinimized);
+    window.root.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &window.root);
+    QVERIFY(key_window->isMinimized());
+
+    window.gui.btn_key->click();
+    QCOMPARE(window.gui.key_window.data(), key_window.data());
+    QVERIFY(!key_window->isMinimized());
+    QVERIFY(key_window->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), key_window.data());
+}
+
+void WindowTest::escape_closes_daily_key_window()
+{
+    CipherWindow window;
+    window.root.show();
+    window.gui.btn_key->click();
+    QPointer<QWidget> first = window.gui.key_window;
+    QTRY_COMPARE(QApplication::activeWindow(), first.data());
+    // Esc as the user presses it: to the field that has the focus in the key window.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == first);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!first->isVisible());
+    QTRY_VERIFY(first.isNull());
+
+    window.gui.btn_key->click();
+    QVERIFY(!window.gui.key_window.isNull());
+    QVERIFY(window.gui.key_window->isVisible());
+    QCOMPARE(window.gui.key_window->windowTitle(), QStringLiteral("Klucz dzienny"));
+}
+
+void WindowTest::export_then_import_data()
+{
+    QTest::addColumn<QStringList>("setting");
+    QTest::addColumn<QStringList>("checked");
+    QTest::addRow("default setting") << QStringList { "I", "II", "III", "A A A", "" }
+                                     << QStringList { "I", "II", "III", "A A A", "" };
+    QTest::addRow("untidy setting") << QStringList { " V", "I\t", "I", "  x\u00A0 y\tz ", " ab cd ef " }
+                                    << QStringList { "V", "I", "I", "X Y Z", "AB CD EF" };
+    QTest::addRow("unusable plugboard") << QStringList { "II", "IV", "III", "A B C", "abc  d ß" }
+                                        << QStringList { "II", "IV", "III", "A B C", "ABC  D SS" };
+}
+
+void WindowTest::export_then_import()
+{
+    QFETCH(QStringList, setting);
+    QFETCH(QStringList, checked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    CipherWindow window;
+    window.set_fields(setting);
+    QCOMPARE(press_and_answer(window.gui.btn_export, { choose_file(path), KEY_SAVED }), QStringList());
+    QCOMPARE(window.fields(), setting);
+    QCOMPARE(read_bytes(path), key_file_bytes(checked.mid(0, 3), split_text(checked.at(3)), checked.at(4)));
+
+    window.set_fields({ "IV", "IV", "IV", "Q Q Q", "QW" });
+    QCOMPARE(press_and_answer(window.gui.btn_import, { choose_file(path), KEY_LOADED }), QStringList());
+    QCOMPARE(window.fields(), checked);
+}
+
+void WindowTest::import_key_files_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("after"); // the fields after the import; empty when refused
+    QTest::addColumn<QString>("refusal_title"); // the refusing box, if any
+    QTest::addColumn<QString>("refusal_text"); // its text
+    QTest::addColumn<QString>("encrypt_message"); // what a following encrypt shows, if anything
+
+    const QByteArray key = "DATA: 2024-01-02\nROTORy: V IV III\nPOZYCJE: K E Y\nPLUGBOARD: QA ZX\n";
+    const QStringList key_fields { "V", "IV", "III", "K E Y", "QA ZX" };
+    QTest::addRow("LF") << key << key_fields << ""
+                        << ""
+                        << "";
+    QTest::addRow("CR LF") << QByteArray(key).replace("\n", "\r\n") << key_fields << ""
+                           << ""
+                           << "";
+    QTest::addRow("CR") << QByteArray(key).replace("\n", "\r") << key_fields << ""
+                        << ""
+                        << "";
+    QTest::addRow("no plugboard line") << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\n")
+                                       << QStringList { "I", "II", "III", "A B C", "" } << ""
+                                       << ""
+                                       << "";
+    QTest::addRow("lower-case rotor names")
+        << QByteArray("rotory: i ii iii\npozycje: a b c\n") << QStringList { "i", "ii", "iii", "a b c", "" } << ""
+        << "" << BAD_ROTORS;
+    QTest::addRow("lower-case start letters")
+        << QByteArray("ROTORy: I II III\nPOZYCJE: a b c\n") << QStringList { "I", "II", "III", "a b c", "" } << ""
+        << ""
+        << "";
+    QTest::addRow("four rotor names") << QByteArray("ROTORy: I II III IV\nPOZYCJE: A B C\n")
+                                      << QStringList { "I", "II", "III", "A B C", "" } << ""
+                                      << ""
+                                      << "";
+    QTest::addRow("four start letters") << QByteArray("ROTORy: I II III\nPOZYCJE: A  B C\tD\n")
+                                        << QStringList { "I", "II", "III", "A B C D", "" } << ""
+                                        << "" << BAD_POSITIONS;
+    QTest::addRow("one start letter") << QByteArray("ROTORy: I II III\nPOZYCJE: A\n")
+                                      << QStringList { "I", "II", "III", "A", "" } << ""
+                                      << "" << BAD_POSITIONS;
+    QTest::addRow("plugboard joining letter and digit")
+        << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: a1\n")
+        << QStringList { "I", "II", "III", "A B C", "a1" } << ""
+        << "" << BAD_PLUGBOARD;
+
+    const QStringList refused;
+    QTest::addRow("empty rotor line") << QByteArray("ROTORy: \nPOZYCJE: A B C\n") << refused << KEY_ERROR
+                                      << KEY_UNREADABLE << "";
+    QTest::addRow("no rotor line") << QByteArray("POZYCJE: A B C\n") << refused << KEY_ERROR << KEY_UNREADABLE << "";
+    QTest::addRow("no positions line") << QByteArray("ROTORy: I II III\nPLUGBOARD: AB\n") << refused << KEY_ERROR
+                                       << KEY_UNREADABLE << "";
+    QTest::addRow("empty positions line")
+        << QByteArray("ROTORy: I II III\nPOZYCJE:\n") << refused << KEY_ERROR << KEY_UNREADABLE << "";
+    QTest::addRow("one rotor name") << QByteArray("ROTORy: I\nPOZYCJE: A B C\n") << refused << KEY_ERROR
+                                    << KEY_UNREADABLE << "";
+    QTest::addRow("two rotor names") << QByteArray("ROTORy: I II\nPOZYCJE: A B C\n") << refused << KEY_ERROR
+                                     << KEY_UNREADABLE << "";
+    QTest::addRow("empty file") << QByteArray() << refused << KEY_ERROR << KEY_UNREADABLE << "";
+    QTest::addRow("text without a key") << QByteArray("Lista zakupów:\nchleb, mleko\n") << refused << KEY_ERROR
+                                        << KEY_UNREADABLE << "";
+    // "ROTORy: I II\n" is 13 bytes, so the bad byte stands at offset 13.
+    QTest::addRow("invalid byte") << QByteArray("ROTORy: I II\n\xFFPOZYCJE: A B C\n") << refused << READ_ERROR
+                                  << not_utf8(13) << "";
+}
+
+void WindowTest::import_key_files()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, after);
+    QFETCH(QString, refusal_title);
+    QFETCH(QString, refusal_text);
+    QFETCH(QString, encrypt_message);
+    QTemporaryDir dir;
+    const QString path = key_file_with(dir, file);
+    QVERIFY(!path.isEmpty());
+    const QStringList before { "II", "V", "I", "M N O", "XY" };
+    CipherWindow window(before);
+    const ModalStep box = refusal_title.isEmpty() ? KEY_LOADED : ::message(refusal_title, refusal_text);
+    QCOMPARE(press_and_answer(window.gui.btn_import, { choose_file(path), box }), QStringList());
+    QCOMPARE(window.fields(), after.isEmpty() ? before : after);
+    QCOMPARE(read_bytes(path), file);
+
+    if (encrypt_message.isEmpty()) {
+        check_encrypts(window);
+    } else {
+        window.gui.text_in->setPlainText(QStringLiteral("abc"));
+        window.gui.text_out->setPlainText(QStringLiteral("stare"));
+        QCOMPARE(press_and_answer(window.gui.btn_encrypt, { ::message(CONFIG_ERROR, encrypt_message) }), QStringList());
+        QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("stare"));
+    }
+}
+
+void WindowTest::cancelled_dialogs_do_nothing_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addRow("save dialog") << true;
+    QTest::addRow("open dialog") << false;
+}
+
+void WindowTest::cancelled_dialogs_do_nothing()
+{
+    QFETCH(bool, saving);
+    QTemporaryDir dir;
+    CipherWindow window;
+    window.set_fields({ "I", "V", "III", "a b c", "xy" });
+    window.gui.text_in->setPlainText(QStringLiteral("in"));
+    window.gui.text_out->setPlainText(QStringLiteral("out"));
+    QCOMPARE(
+        press_and_answer(saving ? window.gui.btn_export : window.gui.btn_import, { cancel_dialog() }), QStringList());
+    QCOMPARE(window.fields(), (QStringList { "I", "V", "III", "a b c", "xy" }));
+    QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("in"));
+    QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("out"));
+}
+
+void WindowTest::all_files_lists_a_name_without_dot()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz"));
+    QVERIFY(write_bytes(path, "ROTORy: III IV V\nPOZYCJE: K L M\nPLUGBOARD: QW\n"));
+    CipherWindow window;
+    QCOMPARE(
+        press_and_answer(window.gui.btn_import, { pick_listed(path, QStringLiteral("Wszystkie pliki")), KEY_LOADED }),
+        QStringList());
+    QCOMPARE(window.fields(), (QStringList { "III", "IV", "V", "K L M", "QW" }));
+}
+
+void WindowTest::typed_name_gets_txt_extension()
+{
+    QTemporaryDir dir;
+    CipherWindow window;
+    QCOMPARE(press_and_answer(window.gui.btn_export, { choose_file(dir.filePath(QStringLiteral("klucz"))), KEY_SAVED }),
+        QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "klucz.txt" });
+    QCOMPARE(read_bytes(dir.filePath(QStringLiteral("klucz.txt"))),
+        key_file_bytes({ "I", "II", "III" }, { "A", "A", "A" }, QString()));
+}
+
+void WindowTest::replacing_a_file_asks_first()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    QVERIFY(write_bytes(path, OLD_KEY));
+    CipherWindow window;
+    window.set_fields({ "V", "V", "V", "B B B", "" });
+    QCOMPARE(press_and_answer(window.gui.btn_export,
+                 { choose_file(path), message_containing(QString(), QStringLiteral("klucz.txt"), QMessageBox::No),
+                     cancel_dialog() }),
+        QStringList());
+    QCOMPARE(read_bytes(path), OLD_KEY);
+    QCOMPARE(press_and_answer(window.gui.btn_export,
+                 { choose_file(path), message_containing(QString(), QStringLiteral("klucz.txt"), QMessageBox::Yes),
+                     KEY_SAVED }),
+        QStringList());
+    QCOMPARE(read_bytes(path), key_file_bytes({ "V", "V", "V" }, { "B", "B", "B" }, QString()));
+}
+
+// A full disk fails the write only when the last bytes are pushed out; the key file
+// that the user agreed to replace must survive that.
+void WindowTest::export_onto_a_full_disk_keeps_the_key_file()
+{
+    const SmallDisk disk(64 * 1024);
+    if (!disk.error.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no full disk for this test: ") + disk.error));
+    const QString path = disk.path() + QStringLiteral("/klucz.txt");
+    QVERIFY(write_bytes(path, OLD_KEY));
+    const QString filled = disk.fill();
+    QVERIFY2(filled.isEmpty(), qPrintable(filled));
+    const auto entries
+        = [&disk] { return QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList entries_before = entries();
+
+    const QStringList setting { "III", "I", "V", "B C D", "MN" };
+    CipherWindow window(setting);
+    QCOMPARE(press_and_answer(window.gui.btn_export,
+                 { choose_file(path), message_containing(QString(), QStringLiteral("klucz.txt"), QMessageBox::Yes),
+                     ::message(WRITE_ERROR, errno_text(ENOSPC)) }),
+        QStringList());
+    QCOMPARE(read_bytes(path), OLD_KEY);
+    QCOMPARE(entries(), entries_before);
+    QCOMPARE(window.fields(), setting);
+    check_encrypts(window);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Nothing of the failure stays with the window: the next export elsewhere succeeds.
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("nowy.txt"));
+    QCOMPARE(press_and_answer(window.gui.btn_export, { choose_file(good), KEY_SAVED }), QStringList());
+    QCOMPARE(read_bytes(good), key_file_bytes(setting.mid(0, 3), split_text(setting.at(3)), setting.at(4)));
+}
+
+void WindowTest::qt_texts_are_polish()
+{
+    // The expected texts come from Qt's own Polish translation.
+    QTranslator polish;
+    QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QStringList untranslated;
+    const auto polish_text = [&](const char *context, const char *source) {
+        const QString text = polish.translate(context, source);
+        if (text.isEmpty() || text == QLatin1StringView(source))
+            untranslated.append(QLatin1StringView(source));
+        return text;
+    };
+    const QString save_as = polish_text("QFileDialog", "Save As");
+    const QStringList dialog_texts = { save_as, polish_text("QFileDialog", "Look in:"),
+        polish_text("QFileDialog", "File &name:"), polish_text("QPlatformTheme", "Cancel") };
+    const QString question
+        = polish_text("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(QStringLiteral("klucz.txt"));
+    const QStringList question_buttons
+        = { polish_text("QPlatformTheme", "&Yes"), polish_text("QPlatformTheme", "&No") };
+    QCOMPARE(untranslated, QStringList());
+
+    const std::unique_ptr<QTranslator> installed(install_qt_translation(*qApp));
+    QVERIFY(installed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    QVERIFY(write_bytes(path, OLD_KEY));
+    CipherWindow window;
+    QCOMPARE(press_and_answer(window.gui.btn_export,
+                 { showing(choose_file(path), dialog_texts),
+                     showing(::message(save_as, question, QMessageBox::No), question_buttons), cancel_dialog() }),
+        QStringList());
+    QCOMPARE(read_bytes(path), OLD_KEY);
+}
+
+void WindowTest::missing_qt_translation_installs_nothing()
+{
+    QTemporaryDir empty;
+    QCOMPARE(install_qt_translation(*qApp, empty.path()), nullptr);
+    QVERIFY(qApp->findChildren<QTranslator *>().isEmpty());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+void WindowTest::key_window_keeps_its_text_through_export_and_import()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    CipherWindow window;
+    window.gui.btn_key->click();
+    QPlainTextEdit *area = window.gui.key_window->findChild<QPlainTextEdit *>();
+    const QString shown = document_text(area);
+    window.set_fields({ "I", "II", "III", "A A A", "" });
+    QCOMPARE(press_and_answer(window.gui.btn_export, { choose_file(path), KEY_SAVED }), QStringList());
+    QVERIFY(write_bytes(path, "ROTORy: IV V I\nPOZYCJE: C C C\n"));
+    QCOMPARE(press_and_answer(window.gui.btn_import, { choose_file(path), KEY_LOADED }), QStringList());
+    QCOMPARE(window.fields(), (QStringList { "IV", "V", "I", "C C C", "" }));
+    QCOMPARE(document_text(area), shown);
+    QVERIFY(window.gui.key_window->isVisible());
+}
+
+void WindowTest::closing_cipher_window_ends_program()
+{
+    CipherWindow window;
+    window.root.show();
+    window.gui.btn_key->click();
+    QVERIFY(window.gui.key_window->isVisible());
+    // The event loop of the program itself: it must end when the cipher window closes,
+    // though the daily key window is still open. The second timer only bounds a failure.
+    QTimer::singleShot(0, &window.root, [&window] { window.root.close(); });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &bound, [] { QCoreApplication::exit(1); });
+    bound.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    // Before any thread starts: the full disk of these tests is seen by no other process.
+    const QString isolated = isolate_mounts();
+    // File dialogs remember their folders in the user's Qt settings: keep them in a
+    // folder of this run, so no run inherits another's or touches the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    if (!isolated.isEmpty())
+        qInfo("Mounts are not isolated: %s", qPrintable(isolated));
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
