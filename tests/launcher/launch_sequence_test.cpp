@@ -47,7 +47,10 @@ private slots:
     {
         QTest::addColumn<bool>("through_link");
         QTest::addRow("a program") << false;
+#ifdef Q_OS_UNIX
+        // Windows' links made without special rights are shortcuts, no programs.
         QTest::addRow("a link to a program") << true;
+#endif
     }
 
     void starts_program()
@@ -55,10 +58,10 @@ private slots:
         QFETCH(bool, through_link);
         WorkFolder folder;
         if (through_link) {
-            QVERIFY(write_recorder(folder, folder.path(QStringLiteral("real_program"))));
+            QVERIFY(put_stand_in(folder.path(QStringLiteral("real_program"))));
             QVERIFY(QFile::link(folder.path(QStringLiteral("real_program")), folder.path(EXE_FILE)));
         } else {
-            QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
+            QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         }
         Launcher launcher;
         show(launcher);
@@ -81,7 +84,7 @@ private slots:
         QImage picture(420, 260, QImage::Format_RGB32);
         picture.fill(Qt::gray);
         QVERIFY(picture.save(folder.path(QStringLiteral("data/hero.png")), "PNG"));
-        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
+        QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
@@ -141,7 +144,7 @@ private slots:
         QFETCH(bool, held);
         QFETCH(bool, starts_it);
         WorkFolder folder;
-        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
+        QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
@@ -177,7 +180,7 @@ private slots:
     {
         QFETCH(QString, by);
         WorkFolder folder;
-        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
+        QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
@@ -203,7 +206,7 @@ private slots:
     void other_buttons_do_not_launch()
     {
         WorkFolder folder;
-        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
+        QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         QTest::mousePress(launcher.play_btn, Qt::RightButton);
@@ -217,7 +220,7 @@ private slots:
     void closing_during_animation_starts_nothing()
     {
         WorkFolder folder;
-        QVERIFY(write_recorder(folder, folder.path(EXE_FILE)));
+        QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);

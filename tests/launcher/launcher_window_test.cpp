@@ -55,6 +55,15 @@ void tab(Launcher &launcher)
     QTest::keyClick(launcher.root->windowHandle(), Qt::Key_Tab);
 }
 
+// Centred in whole pixels: the room left and right of the widget differs by at most
+// the one pixel that an odd difference of widths leaves over.
+[[nodiscard]] bool centred(const QWidget *widget, int outer_width)
+{
+    const int left_room = widget->x();
+    const int right_room = outer_width - widget->x() - widget->width();
+    return qAbs(left_room - right_room) <= 1;
+}
+
 [[nodiscard]] QString pixel(const QImage &image, QPoint at)
 {
     return image.pixelColor(at).name();
@@ -259,7 +268,7 @@ private slots:
         int widest = 0;
         for (const auto &[widget, gap] : left_column) {
             QCOMPARE(widget->y(), bottom + gap);
-            QCOMPARE(widget->geometry().center().x(), launcher.left->rect().center().x());
+            QVERIFY2(centred(widget, launcher.left->width()), widget->metaObject()->className());
             bottom = widget->geometry().bottom() + 1;
             widest = qMax(widest, widget->width());
         }
@@ -268,7 +277,7 @@ private slots:
 
         QCOMPARE(launcher.hero_label->y(), 20);
         QCOMPARE(launcher.play_btn->y(), 20 + 260 + 20 + 10);
-        QCOMPARE(launcher.play_btn->geometry().center().x(), launcher.right->rect().center().x());
+        QVERIFY(centred(launcher.play_btn, launcher.right->width()));
         const QFontMetrics play(launcher.play_btn->font());
         QCOMPARE(
             launcher.play_btn->size(), QSize(12 * play.horizontalAdvance(QLatin1Char('0')), 2 * play.lineSpacing()));

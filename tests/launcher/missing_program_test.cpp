@@ -44,7 +44,7 @@ private slots:
         else if (kind == QStringLiteral("loop"))
             QVERIFY(QFile::link(exe, exe));
         else if (kind == QStringLiteral("elsewhere"))
-            QVERIFY(write_recorder(folder, folder.path(QStringLiteral("tarvik.exe"))));
+            QVERIFY(put_stand_in(folder.path(QStringLiteral("tarvik.exe"))));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);

@@ -6,6 +6,7 @@
 #include "launcher/launcher.h"
 #include "tarvik_version.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -46,22 +47,27 @@ inline void press(Launcher &launcher)
     QTest::mousePress(launcher.play_btn, Qt::LeftButton, {}, launcher.play_btn->rect().center());
 }
 
-// A shell script that appends its argument count and its working folder to
-// started.txt in the work folder each time it runs.
-[[nodiscard]] inline bool write_recorder(const WorkFolder &folder, const QString &path)
+// Puts the stand-in for the cipher program (stand_in.cpp, built beside the test
+// programs) at `path`. Each run of it appends a line to started.txt in its working
+// folder: the number of its arguments and that folder.
+[[nodiscard]] inline bool put_stand_in(const QString &path)
 {
-    const QString script
-        = QStringLiteral("#!/bin/sh\necho \"$# $(pwd -P)\" >> '%1'\n").arg(folder.path(QStringLiteral("started.txt")));
-    return write_bytes(path, script.toUtf8(), RUNNABLE);
+    return QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIK_STAND_IN), path);
 }
 
-// One line for each run of a recorder, in order; none before the first.
+// One line for each run of the stand-in in the work folder, in order, its folder
+// made canonical ("0 /tmp/folder"); none before the first.
 [[nodiscard]] inline QStringList starts(const WorkFolder &folder)
 {
     QFile file(folder.path(QStringLiteral("started.txt")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : lines) {
+        const qsizetype space = line.indexOf(u' ');
+        line = line.first(space + 1) + QFileInfo(line.sliced(space + 1)).canonicalFilePath();
+    }
+    return lines;
 }
 
 // Records what the progress strip goes through: each width it is given once shown,
@@ -107,7 +113,7 @@ public:
 }
 
 // After a press that started nothing the launcher is still usable: the theme
-// switches there and back, and once a recorder takes the place of whatever stood at
+// switches there and back, and once the stand-in takes the place of whatever stood at
 // the cipher program's name, the next press starts it.
 inline void check_usable_after_failure(Launcher &launcher, const WorkFolder &folder)
 {
@@ -122,7 +128,7 @@ inline void check_usable_after_failure(Launcher &launcher, const WorkFolder &fol
     else
         QFile::remove(exe);
     QVERIFY(!QFileInfo(exe).exists() && !QFileInfo(exe).isSymLink());
-    QVERIFY(write_recorder(folder, exe));
+    QVERIFY(put_stand_in(exe));
     press(launcher);
     QCOMPARE(launcher.status_label->text(), STARTED);
     QVERIFY(!launcher.progress_bar->isVisible());
