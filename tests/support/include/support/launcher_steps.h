@@ -47,12 +47,18 @@ inline void press(Launcher &launcher)
     QTest::mousePress(launcher.play_btn, Qt::LeftButton, {}, launcher.play_btn->rect().center());
 }
 
-// Puts the stand-in for the cipher program (stand_in.cpp, built beside the test
-// programs) at `path`. Each run of it appends a line to started.txt in its working
-// folder: the number of its arguments and that folder.
+// The stand-in for the cipher program (stand_in.cpp), built beside the test programs.
+// Each run of it appends a line to started.txt in its working folder: the number of
+// its arguments and that folder.
+[[nodiscard]] inline QString stand_in_path()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIK_STAND_IN);
+}
+
+// A copy of the stand-in at `path`.
 [[nodiscard]] inline bool put_stand_in(const QString &path)
 {
-    return QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIK_STAND_IN), path);
+    return QFile::copy(stand_in_path(), path);
 }
 
 // One line for each run of the stand-in in the work folder, in order, its folder
