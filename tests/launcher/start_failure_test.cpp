@@ -1,12 +1,11 @@
 // A cipher program that is there but cannot be started: the launcher runs its whole
 // animation, reports the system's own words in its status line at every press and
 // stays usable.
-#include "support/errno_text.h"
 #include "support/file_bytes.h"
 #include "support/launcher_steps.h"
 #include "support/no_window_left.h"
+#include "support/system_error_text.h"
 #include "support/unshared_file.h"
-#include "support/windows_error_text.h"
 #include "support/work_folder.h"
 
 #include "launcher/launcher.h"

@@ -1,8 +1,9 @@
 // Reading and writing key files, byte for byte and path by path, without any window:
 // what goes in, whether it comes through, and the message the user would see.
-#include "support/errno_text.h"
 #include "support/file_bytes.h"
 #include "support/small_disk.h"
+#include "support/system_error_text.h"
+#include "support/unshared_file.h"
 #include "support/window_texts.h"
 
 #include "window/key_file.h"
@@ -10,6 +11,7 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -36,6 +38,16 @@ namespace {
 const QByteArray KEY = "DATA: 2024-03-04\nROTORy: IV V II\nPOZYCJE: Q R S\nPLUGBOARD: AZ BY\n";
 const QByteArray OLD_KEY = "DATA: 2020-02-02\nROTORy: I I I\nPOZYCJE: A A A\nPLUGBOARD: \n";
 const QString NEW_KEY = QStringLiteral("DATA: 2024-05-06\nROTORy: V IV III\nPOZYCJE: K E Y\nPLUGBOARD: ŻÓ\n");
+
+// The system's error numbers for a name that is not there, and for a name in a folder
+// that is not there (system_error_text tells them).
+#ifdef Q_OS_WIN
+constexpr int FILE_NOT_FOUND = ERROR_FILE_NOT_FOUND;
+constexpr int PATH_NOT_FOUND = ERROR_PATH_NOT_FOUND;
+#else
+constexpr int FILE_NOT_FOUND = ENOENT;
+constexpr int PATH_NOT_FOUND = ENOENT;
+#endif
 
 // Everything in a folder, hidden entries too, so that a temporary file shows.
 QStringList entries(const QString &folder)
@@ -65,18 +77,32 @@ qsizetype longest_valid_utf8_prefix(QByteArrayView bytes)
     return valid;
 }
 
-#ifdef Q_OS_UNIX
-// Opens the writing end of a named pipe if a reader is still stuck on it after a
-// while, so that a reader that blocks on the pipe fails the test instead of hanging it.
+// A reader that blocks on a named pipe would hang the test: when one is still stuck
+// on the pipe after a while, the watchdog lets it go, so that the test fails instead.
+// On Unix the pipe is a fifo that the test makes, and the watchdog opens its writing
+// end; on Windows the watchdog holds the pipe's server end, made with it, and cuts
+// the reader off.
 class PipeWatchdog
 {
 public:
     explicit PipeWatchdog(const QString &path)
+#ifdef Q_OS_WIN
+        : server(CreateNamedPipeW(reinterpret_cast<const wchar_t *>(path.utf16()), PIPE_ACCESS_OUTBOUND,
+            PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr))
+#else
         : path(QFile::encodeName(path))
+#endif
         , thread([this] { watch(); })
     {
     }
-    ~PipeWatchdog() { stop(); }
+    ~PipeWatchdog()
+    {
+        stop();
+#ifdef Q_OS_WIN
+        if (server != INVALID_HANDLE_VALUE)
+            CloseHandle(server);
+#endif
+    }
     PipeWatchdog(const PipeWatchdog &) = delete;
     PipeWatchdog &operator=(const PipeWatchdog &) = delete;
 
@@ -93,21 +119,37 @@ public:
         return intervened;
     }
 
+#ifdef Q_OS_WIN
+    [[nodiscard]] bool is_open() const
+    {
+        return server != INVALID_HANDLE_VALUE;
+    }
+#endif
+
 private:
     void watch()
     {
         std::unique_lock lock(mutex);
         if (woken.wait_for(lock, std::chrono::seconds(20), [this] { return done; }))
             return;
+#ifdef Q_OS_WIN
+        intervened = true;
+        DisconnectNamedPipe(server);
+#else
         // Non-blocking: succeeds only while a reader has the pipe open or waits for it.
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
             intervened = true;
             ::close(fd);
         }
+#endif
     }
 
+#ifdef Q_OS_WIN
+    HANDLE server;
+#else
     QByteArray path;
+#endif
     std::mutex mutex;
     std::condition_variable woken;
     bool done = false;
@@ -115,6 +157,7 @@ private:
     std::thread thread;
 };
 
+#ifdef Q_OS_UNIX
 // A soft limit on the size of the files that this process writes, for as long as
 // it lives; going past it fails with EFBIG instead of ending the process.
 class FileSizeLimit
@@ -181,10 +224,13 @@ private slots:
     void read_paths();
     void write_fails_data();
     void write_fails();
+#ifdef Q_OS_UNIX
+    // Windows has no file size limit, no disk that a test can fill, and no file modes.
     void write_on_a_full_or_limited_disk_data();
     void write_on_a_full_or_limited_disk();
     void write_modes_data();
     void write_modes();
+#endif
 };
 
 void KeyFileTest::read_contents_data()
@@ -278,9 +324,10 @@ void KeyFileTest::read_paths_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<ReadEnd>("end");
-    QTest::addColumn<int>("error_number"); // for a system error: errno
+    QTest::addColumn<int>("error_number"); // for a system error: its number (system_error_text)
 
-    QTest::addRow("missing file") << "missing" << ReadEnd::system_error << ENOENT;
+    QTest::addRow("missing file") << "missing" << ReadEnd::system_error << FILE_NOT_FOUND;
+    QTest::addRow("file in a missing folder") << "missing_folder" << ReadEnd::system_error << PATH_NOT_FOUND;
     QTest::addRow("folder holding a key file") << "folder" << ReadEnd::not_regular << 0;
 #ifdef Q_OS_UNIX
     QTest::addRow("/dev/zero") << "/dev/zero" << ReadEnd::not_regular << 0;
@@ -291,8 +338,16 @@ void KeyFileTest::read_paths_data()
     QTest::addRow("link to /dev/zero") << "zero_link" << ReadEnd::not_regular << 0;
     QTest::addRow("link to a key file") << "key_link" << ReadEnd::key << 0;
     // Opening a pipe for reading would wait for a writer for ever.
-    QTest::addRow("named pipe") << "fifo" << ReadEnd::not_regular << 0;
+    QTest::addRow("named pipe") << "pipe" << ReadEnd::not_regular << 0;
     QTest::addRow("link to a named pipe") << "fifo_link" << ReadEnd::not_regular << 0;
+#endif
+#ifdef Q_OS_WIN
+    QTest::addRow("the NUL device") << "\\\\.\\NUL" << ReadEnd::not_regular << 0;
+    // Reading a pipe would wait for its server to write, for ever.
+    QTest::addRow("named pipe") << "pipe" << ReadEnd::not_regular << 0;
+    QTest::addRow("key file held open by another") << "held" << ReadEnd::system_error << int(ERROR_SHARING_VIOLATION);
+    QTest::addRow("name with a character that Windows forbids")
+        << "a<b.txt" << ReadEnd::system_error << int(ERROR_INVALID_NAME);
 #endif
 }
 
@@ -308,46 +363,61 @@ void KeyFileTest::read_paths()
     if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wybrany")));
         QVERIFY(write_bytes(dir.filePath(QStringLiteral("wybrany/klucz.txt")), KEY));
-    } else if (kind.startsWith(u'/')) {
+    } else if (kind == u"missing_folder") {
+        path = dir.filePath(QStringLiteral("brak/klucz.txt"));
+    } else if (kind.startsWith(u'/') || kind.startsWith(u'\\')) {
         path = kind;
+    } else if (kind.contains(u'.')) {
+        path = dir.filePath(kind);
     }
 #ifdef Q_OS_UNIX
-    const QString fifo = dir.filePath(QStringLiteral("kolejka"));
-    if (kind.startsWith(u"fifo"))
-        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    if (kind == u"fifo")
-        path = fifo;
+    const QString pipe = dir.filePath(QStringLiteral("kolejka"));
+    if (kind == u"pipe" || kind == u"fifo_link")
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString link_target = kind == u"dangling" ? dir.filePath(QStringLiteral("nie_ma"))
         : kind == u"loop"                           ? path
         : kind == u"zero_link"                      ? QStringLiteral("/dev/zero")
         : kind == u"key_link"                       ? key_file
-        : kind == u"fifo_link"                      ? fifo
+        : kind == u"fifo_link"                      ? pipe
                                                     : QString();
     if (!link_target.isEmpty())
         QVERIFY(QFile::link(link_target, path));
-    PipeWatchdog watchdog(fifo);
+#else
+    const QString pipe = QStringLiteral("\\\\.\\pipe\\tarvik-key-file-test-%1").arg(QCoreApplication::applicationPid());
+    std::optional<UnsharedFile> holder;
+    if (kind == u"held")
+        QVERIFY(holder.emplace(path = key_file).is_open());
+#endif
+    if (kind == u"pipe")
+        path = pipe;
+    std::optional<PipeWatchdog> watchdog;
+    if (kind == u"pipe" || kind == u"fifo_link")
+        watchdog.emplace(pipe);
+#ifdef Q_OS_WIN
+    QVERIFY(!watchdog || watchdog->is_open());
 #endif
 
     const KeyFileContent content = read_key_file(path);
-#ifdef Q_OS_UNIX
-    QVERIFY2(!watchdog.stop(), "the reader blocked on the named pipe");
-#endif
+    QVERIFY2(!watchdog || !watchdog->stop(), "the reader blocked on the named pipe");
     QCOMPARE(content.ok, end == ReadEnd::key);
     QCOMPARE(content.text, end == ReadEnd::key ? QString::fromUtf8(KEY) : QString());
     QCOMPARE(content.error,
         end == ReadEnd::not_regular        ? not_regular(path)
-            : end == ReadEnd::system_error ? errno_text(error_number)
+            : end == ReadEnd::system_error ? system_error_text(error_number)
                                            : QString());
+#ifdef Q_OS_WIN
+    holder.reset();
+#endif
     QCOMPARE(read_bytes(key_file), KEY);
 }
 
 void KeyFileTest::write_fails_data()
 {
     QTest::addColumn<QString>("target"); // relative names lie in the test's own folder
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error"); // "%1" stands for the target's path
     QTest::addColumn<bool>("exists"); // the target exists and must stay as it was
 
-    QTest::addRow("missing folder") << "brak/klucz.txt" << errno_text(ENOENT) << false;
+    QTest::addRow("missing folder") << "brak/klucz.txt" << system_error_text(PATH_NOT_FOUND) << false;
     QTest::addRow("folder as the name") << "folder" << QStringLiteral("Filename refers to a directory") << true;
 #ifdef Q_OS_LINUX
     // Folders under /proc take no new file, not even from root.
@@ -359,6 +429,15 @@ void KeyFileTest::write_fails_data()
     // The name fits, the temporary file written beside it does not.
     QTest::addRow("existing file with a name of 254 bytes")
         << QString(250, u'k') + QStringLiteral(".txt") << errno_text(ENAMETOOLONG) << true;
+#endif
+#ifdef Q_OS_WIN
+    QTest::addRow("name with a character that Windows forbids")
+        << "a<b.txt" << windows_error_text(ERROR_INVALID_NAME) << false;
+    // The read-only attribute holds for every user, unlike a file mode for root on Unix.
+    QTest::addRow("read-only key file replaced")
+        << "tylko_do_odczytu.txt" << QStringLiteral("Existing file %1 is not writable") << true;
+    // The new key file is written beside it, but cannot take its place.
+    QTest::addRow("key file held open by another") << "zajety.txt" << windows_error_text(ERROR_ACCESS_DENIED) << true;
 #endif
 }
 
@@ -378,13 +457,25 @@ void KeyFileTest::write_fails()
     } else if (exists && !target.startsWith(u'/')) {
         QVERIFY(write_bytes(path, OLD_KEY));
     }
+#ifdef Q_OS_WIN
+    if (target == u"tylko_do_odczytu.txt")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+#endif
     const QByteArray target_before = folder ? QByteArray() : read_bytes(path);
     const QStringList entries_before = entries(dir.path());
+#ifdef Q_OS_WIN
+    std::optional<UnsharedFile> holder;
+    if (target == u"zajety.txt")
+        QVERIFY(holder.emplace(path).is_open());
+#endif
 
     const KeyFileSave saved = write_key_file(path, NEW_KEY);
     QVERIFY(!saved.ok);
-    QCOMPARE(saved.error, error);
+    QCOMPARE(saved.error, QString(error).replace(QStringLiteral("%1"), path));
 
+#ifdef Q_OS_WIN
+    holder.reset();
+#endif
     QCOMPARE(read_bytes(old_key_file), OLD_KEY);
     if (folder) {
         QVERIFY(QFileInfo(path).isDir());
@@ -397,6 +488,7 @@ void KeyFileTest::write_fails()
     QCOMPARE(entries(dir.path()), entries_before);
 }
 
+#ifdef Q_OS_UNIX
 void KeyFileTest::write_on_a_full_or_limited_disk_data()
 {
     QTest::addColumn<bool>("full_disk"); // else a file size limit below the key text's size
@@ -405,15 +497,12 @@ void KeyFileTest::write_on_a_full_or_limited_disk_data()
     QTest::addRow("full disk, key file replaced") << true << true;
     QTest::addRow("full disk, new key file") << true << false;
 #endif
-#ifdef Q_OS_UNIX
     QTest::addRow("file size limit, key file replaced") << false << true;
     QTest::addRow("file size limit, new key file") << false << false;
-#endif
 }
 
 void KeyFileTest::write_on_a_full_or_limited_disk()
 {
-#ifdef Q_OS_UNIX
     QFETCH(bool, full_disk);
     QFETCH(bool, exists);
     std::optional<SmallDisk> disk;
@@ -450,24 +539,20 @@ void KeyFileTest::write_on_a_full_or_limited_disk()
     else
         QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(entries(folder), entries_before);
-#endif
 }
 
 void KeyFileTest::write_modes_data()
 {
     QTest::addColumn<int>("mode_before"); // the mode of the file replaced; -1 for a new file
     QTest::addColumn<int>("mode_after");
-#ifdef Q_OS_UNIX
     // A key file is a secret: a new one is for its owner's eyes only.
     QTest::addRow("new key file") << -1 << 0600;
     QTest::addRow("key file of mode 0640 replaced") << 0640 << 0640;
     QTest::addRow("key file of mode 0666 replaced") << 0666 << 0666;
-#endif
 }
 
 void KeyFileTest::write_modes()
 {
-#ifdef Q_OS_UNIX
     QFETCH(int, mode_before);
     QFETCH(int, mode_after);
     QTemporaryDir dir;
@@ -484,8 +569,8 @@ void KeyFileTest::write_modes()
     QCOMPARE(read_bytes(path), text_file_bytes(NEW_KEY));
     QCOMPARE(QString::number(file_mode(path), 8), QString::number(mode_after, 8));
     QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("klucz.txt") });
-#endif
 }
+#endif
 
 int main(int argc, char *argv[])
 {

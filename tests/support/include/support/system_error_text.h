@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QtGlobal>
+#include "support/errno_text.h"
+
+#include <QString>
 
 #ifdef Q_OS_WIN
 #include <QDir>
-#include <QString>
 
 #include <qt_windows.h>
 
@@ -22,3 +23,14 @@
     return file.isEmpty() ? description : description.replace(QStringLiteral("%1"), QDir::toNativeSeparators(file));
 }
 #endif
+
+// The system's own description of an error number, as the programs pass it on:
+// an errno value's on Unix, a system error code's on Windows.
+[[nodiscard]] inline QString system_error_text(int code)
+{
+#ifdef Q_OS_WIN
+    return windows_error_text(DWORD(code));
+#else
+    return errno_text(code);
+#endif
+}
