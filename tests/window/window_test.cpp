@@ -2,11 +2,12 @@
 // boxes and file dialogs, and the faults a user meets with key files, each of which
 // must end in its own box, damage no file and leave the window working.
 #include "support/cipher_window.h"
-#include "support/errno_text.h"
 #include "support/file_bytes.h"
 #include "support/modal_answerer.h"
 #include "support/no_window_left.h"
 #include "support/small_disk.h"
+#include "support/system_error_text.h"
+#include "support/unshared_file.h"
 #include "support/window_texts.h"
 
 #include "engine/tarvik.h"
@@ -44,6 +45,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -210,7 +212,7 @@ private slots:
     void all_files_lists_a_name_without_dot();
     void typed_name_gets_txt_extension();
     void replacing_a_file_asks_first();
-    void export_onto_a_full_disk_keeps_the_key_file();
+    void failed_export_keeps_the_key_file();
     void qt_texts_are_polish();
     void missing_qt_translation_installs_nothing();
     void key_window_keeps_its_text_through_export_and_import();
@@ -1045,27 +1047,48 @@ void WindowTest::replacing_a_file_asks_first()
     QCOMPARE(read_bytes(path), key_file_bytes({ "V", "V", "V" }, { "B", "B", "B" }, QString()));
 }
 
-// A full disk fails the write only when the last bytes are pushed out; the key file
-// that the user agreed to replace must survive that.
-void WindowTest::export_onto_a_full_disk_keeps_the_key_file()
+// A save that fails, in the way that each system lets a test make it fail: the key
+// file that the user agreed to replace must survive it. On Linux the disk is full,
+// which fails the write only when the last bytes are pushed out; on Windows another
+// program holds the key file open, so that the new one cannot take its place.
+void WindowTest::failed_export_keeps_the_key_file()
 {
+#ifdef Q_OS_LINUX
     const SmallDisk disk(64 * 1024);
     if (!disk.error.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no full disk for this test: ") + disk.error));
-    const QString path = disk.path() + QStringLiteral("/klucz.txt");
+    const QString folder = disk.path();
+#else
+    const QTemporaryDir scratch;
+    const QString folder = scratch.path();
+#endif
+    const QString path = folder + QStringLiteral("/klucz.txt");
     QVERIFY(write_bytes(path, OLD_KEY));
+#ifdef Q_OS_LINUX
     const QString filled = disk.fill();
     QVERIFY2(filled.isEmpty(), qPrintable(filled));
+    const QString reason = errno_text(ENOSPC);
+#elif defined(Q_OS_WIN)
+    std::optional<UnsharedFile> holder(std::in_place, path);
+    QVERIFY(holder->is_open());
+    const QString reason = windows_error_text(ERROR_ACCESS_DENIED);
+#else
+    const QString reason;
+    QSKIP("no way to fail a save on this system");
+#endif
     const auto entries
-        = [&disk] { return QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+        = [&folder] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
     const QStringList entries_before = entries();
 
     const QStringList setting { "III", "I", "V", "B C D", "MN" };
     CipherWindow window(setting);
     QCOMPARE(press_and_answer(window.gui.btn_export,
                  { choose_file(path), message_containing(QString(), QStringLiteral("klucz.txt"), QMessageBox::Yes),
-                     ::message(WRITE_ERROR, errno_text(ENOSPC)) }),
+                     ::message(WRITE_ERROR, reason) }),
         QStringList());
+#ifdef Q_OS_WIN
+    holder.reset();
+#endif
     QCOMPARE(read_bytes(path), OLD_KEY);
     QCOMPARE(entries(), entries_before);
     QCOMPARE(window.fields(), setting);
