@@ -116,11 +116,14 @@ void size_text_area(QPlainTextEdit *area, int columns, int lines)
     return area;
 }
 
-[[nodiscard]] QLabel *left_label(const QString &text, QWidget *parent)
+// A label pinned to the left of its grid cell, the buddy label of `field`: screen
+// readers name the field by it.
+void add_label(QGridLayout *grid, const QString &text, int row, int column, QWidget *field)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(text, grid->parentWidget());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
+    label->setBuddy(field);
+    grid->addWidget(label, row, column, Qt::AlignLeft);
 }
 
 // Marks the combo boxes that a screen reader names by their label.
@@ -243,11 +246,9 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
 
     const QStringList rotor_values = ROTORS.keys();
     const auto make_rotor_field = [&](const QString &text, int row, const QString &initial) {
-        QLabel *label = left_label(text, frame_cfg);
-        cfg->addWidget(label, row, 0, Qt::AlignLeft);
         auto *combo = new QComboBox(frame_cfg);
         combo->setProperty(NAMED_BY_LABEL, true);
-        label->setBuddy(combo);
+        add_label(cfg, text, row, 0, combo);
         combo->setEditable(true);
         combo->addItems(rotor_values);
         // Typed text is neither completed nor added to the choices.
@@ -262,17 +263,13 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     rotor2 = make_rotor_field(QStringLiteral("Rotor 2 (środkowy):"), 1, QStringLiteral("II"));
     rotor3 = make_rotor_field(QStringLiteral("Rotor 3 (prawy):"), 2, QStringLiteral("III"));
 
-    QLabel *positions_label = left_label(QStringLiteral("Pozycje (np. A B C):"), frame_cfg);
-    cfg->addWidget(positions_label, 3, 0, Qt::AlignLeft);
     entry_positions = new QLineEdit(QStringLiteral("A A A"), frame_cfg);
-    positions_label->setBuddy(entry_positions);
+    add_label(cfg, QStringLiteral("Pozycje (np. A B C):"), 3, 0, entry_positions);
     entry_positions->setFixedWidth(line_edit_width(entry_positions, 10));
     cfg->addWidget(entry_positions, 3, 1, Qt::AlignCenter);
 
-    QLabel *plugboard_label = left_label(QStringLiteral("Plugboard (np. AB CD EF):"), frame_cfg);
-    cfg->addWidget(plugboard_label, 4, 0, Qt::AlignLeft);
     entry_plugboard = new QLineEdit(frame_cfg);
-    plugboard_label->setBuddy(entry_plugboard);
+    add_label(cfg, QStringLiteral("Plugboard (np. AB CD EF):"), 4, 0, entry_plugboard);
     // At least 30 characters; it fills the two columns it spans.
     entry_plugboard->setMinimumWidth(line_edit_width(entry_plugboard, 30));
     entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -283,10 +280,8 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     texts->setSpacing(0);
     texts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const auto make_area = [&](const QString &text, int column) {
-        QLabel *label = left_label(text, frame_text);
-        texts->addWidget(label, 0, column, Qt::AlignLeft);
         auto *area = new_text_area(frame_text);
-        label->setBuddy(area);
+        add_label(texts, text, 0, column, area);
         // Tab moves on to the next field; a tab character can still be pasted.
         area->setTabChangesFocus(true);
         size_text_area(area, 40, 10);
