@@ -4,11 +4,13 @@
 #   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png
 #   bin/tarvik                    link to lib/tarvik/data/tarvik.exe
 #   bin/tarvik-launcher           starts the launcher in lib/tarvik
-#   share/doc/tarvik/             README.md and its pictures
-# and on Linux, for the desktops:
+#   share/doc/tarvik/             README.md and the pictures of its Linux sections
+# and on Linux, for the desktops and for Debian:
 #   share/applications/           menu entries of both windows
 #   share/icons/hicolor/          PNG icons made from art/tarvik.ico
 #   share/metainfo/               the AppStream data of the launcher's entry
+#   share/doc/tarvik/             copyright and changelog.gz
+#   share/man/man1, share/man/pl/man1   manual pages of both commands
 # `make package` (the package target) builds tarvik_1.0_<arch>.deb (on Linux) and a
 # .tar.gz of the same tree under usr/.
 include(GNUInstallDirs)
@@ -46,18 +48,27 @@ install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES art/tarvik.ico art/hero.png DESTINATION ${TARVIK_APP_DIR}/data)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
+# The Windows screenshots show the Windows build, which this tree is not.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png"
+    PATTERN "*_windows*" EXCLUDE)
 
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Tarvik")
 set(CPACK_PACKAGE_CONTACT "Tarvik <tarvik@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text cipher tool with a simulated three-rotor cipher machine")
+# Debian shows the lines as they are: 80 columns at most.
 set(CPACK_PACKAGE_DESCRIPTION [[
 Tarvik encrypts and decrypts text with a simulated three-rotor cipher machine:
 a plugboard, three rotors chosen from five and a fixed reflector. The cipher
 window also draws daily keys and saves and loads key files. The launcher is a
-themed start screen that starts the cipher window. The user interface is in Polish.]])
+themed start screen that starts the cipher window. The user interface is in
+Polish.]])
+# No licence has been chosen for the project's files yet: the package's copyright
+# file says so in words, and this is the name under which it and the AppStream
+# data refer to that statement (AppStream's own name for a program without a free
+# licence).
+set(TARVIK_LICENSE LicenseRef-proprietary)
 set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -100,6 +111,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # translation, and the font with the symbols of the launcher's status line.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-symbola")
+    # Debian's Qt tries Wayland first wherever WAYLAND_DISPLAY is set; without the
+    # Wayland plugin it falls back to X, or aborts where there is no X server.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 endif()
 
 include(CPack)

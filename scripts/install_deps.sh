@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-dejavu-core fonts-symbola
     xvfb xauth xdotool x11-utils libx11-dev
-    desktop-file-utils dpkg-dev appstream
+    desktop-file-utils dpkg-dev appstream lintian
     clang-format-14
     "$@"
 )

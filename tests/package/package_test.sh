@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and the .tar.gz from a build tree into a scratch folder,
-# checks the control data and the file list, unpacks the .deb into a scratch root and
-# checks there that the menu entries, the AppStream data, the icons and both programs
-# work from where the package puts them. Needs an X display (ctest runs it under
-# xvfb-run). Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
+# checks the control data, lintian's verdict and the file list, unpacks the .deb into
+# a scratch root and checks there that the menu entries, the AppStream data, the icons
+# and both programs work from where the package puts them. Needs an X display (ctest
+# runs it under xvfb-run). Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -uo pipefail
 # shellcheck source=../../scripts/lib.sh
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -61,6 +61,26 @@ done
 for needed in qt6-qpa-plugins qt6-translations-l10n fonts-symbola; do
     [ -n "$(wanted_version "$needed")" ] || fail "Depends lacks $needed: $depends"
 done
+# Debian's Qt tries Wayland first wherever WAYLAND_DISPLAY is set: without its
+# Wayland plugin it warns and falls back to X, and aborts where there is no X server.
+recommends=$(field Recommends)
+tr ',' '\n' <<<"$recommends" | awk '{print $1}' | grep -qx qt6-wayland ||
+    fail "Recommends lacks qt6-wayland: '$recommends'"
+
+# Debian's own checks: any error or warning fails; the info tags are only listed.
+if command -v lintian >/dev/null; then
+    lintian --display-info --show-overrides --fail-on none "$deb" >"$scratch/lintian.log" 2>&1
+    lintian_status=$?
+    complaints=$(grep -E '^[EW]: ' "$scratch/lintian.log")
+    if [ "$lintian_status" -ne 0 ]; then
+        fail "lintian could not check the package (status $lintian_status): $(cat "$scratch/lintian.log")"
+    elif [ -n "$complaints" ]; then
+        fail "lintian reports errors or warnings:"$'\n'"$complaints"
+    fi
+    grep -E '^[IPXO]: ' "$scratch/lintian.log" | sed 's/^/lintian: /'
+else
+    fail "lintian is missing (Debian package lintian)"
+fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb cannot unpack $deb" >&2; exit 1; }
@@ -89,7 +109,13 @@ expected=(
     "usr/share/applications/$launcher_id.desktop"
     "usr/share/metainfo/$launcher_id.metainfo.xml"
     usr/share/doc/tarvik/README.md
+    usr/share/doc/tarvik/copyright
+    usr/share/doc/tarvik/changelog.gz
 )
+# A manual page for each command, in English and in Polish.
+for command in tarvik tarvik-launcher; do
+    expected+=("usr/share/man/man1/$command.1.gz" "usr/share/man/pl/man1/$command.1.gz")
+done
 icon_sizes=(16 24 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tarvik.png")
@@ -103,6 +129,25 @@ outside=$(grep -v -e '^usr$' -e '^usr/' "$scratch/deb.list")
 tar -tzf "$tgz" | sed 's|^\./||; s|/$||' | grep -v '^$' | sort >"$scratch/tgz.list"
 cmp -s "$scratch/deb.list" "$scratch/tgz.list" ||
     fail "the .tar.gz holds other files than the .deb: $(diff "$scratch/deb.list" "$scratch/tgz.list" | grep '^[<>]' | head -n 5)"
+
+# The doc folder holds the pictures that the README shows outside its Windows
+# section, and nothing of that section.
+readme_pictures() {
+    awk '/^## / { windows = ($0 == "## Windows") } !windows' "$source/README.md" |
+        grep -o '(docs/[^)]*\.png)' | tr -d '()' | sort -u
+}
+shipped_pictures=$(grep '^usr/share/doc/tarvik/docs/.' "$scratch/deb.list" | sed 's|^usr/share/doc/tarvik/||')
+[ "$shipped_pictures" = "$(readme_pictures)" ] ||
+    fail "the doc folder holds the pictures '$(paste -sd ' ' <<<"$shipped_pictures")'," \
+        "the README's Linux sections show '$(readme_pictures | paste -sd ' ')'"
+
+# The changelog's latest entry is this release (lintian does not compare them).
+changelog=$root/usr/share/doc/tarvik/changelog.gz
+if [ -f "$changelog" ]; then
+    zcat "$changelog" >"$scratch/changelog"
+    latest=$(dpkg-parsechangelog -l "$scratch/changelog" -S Source)/$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+    [ "$latest" = "tarvik/$version" ] || fail "the changelog's latest entry is $latest, not tarvik/$version"
+fi
 
 # Both programs are executables whose libraries all resolve.
 for program in "$app/tarvik_launcher" "$app/data/tarvik.exe"; do
