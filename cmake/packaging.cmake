@@ -48,7 +48,8 @@ install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES art/tarvik.ico art/hero.png DESTINATION ${TARVIK_APP_DIR}/data)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The Windows screenshots show the Windows build, which this tree is not.
+# The Windows screenshots (docs/*_windows*.png, taken by scripts/windows/screenshots.sh)
+# show the Windows build, which this tree is not.
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png"
     PATTERN "*_windows*" EXCLUDE)
 
