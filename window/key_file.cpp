@@ -108,8 +108,8 @@ KeyFileContent read_key_file(const QString &path)
         return failed_read(file.errorString());
     file.close();
 
-    // Stateless, so that a sequence cut off at the end is an error too; a byte-order
-    // mark stays in the text.
+    // Stateless, so that a sequence cut off at the end is an error too. The decoder
+    // keeps a byte-order mark, so that the place of a bad byte counts every byte.
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -118,6 +118,10 @@ KeyFileContent read_key_file(const QString &path)
             QStringLiteral("Plik nie jest poprawnym tekstem UTF-8: pierwszy błędny bajt na pozycji %1 (licząc od 0).")
                 .arg(first_invalid_utf8_offset(bytes, text)));
     }
+    // An editor's byte-order mark would hide the keyword of the first line. It marks
+    // the file, not the text: one at the very start goes, any other is a character.
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
     return { true, text, {} };
 }
 

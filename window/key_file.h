@@ -6,7 +6,7 @@
 struct KeyFileContent
 {
     bool ok = false;
-    QString text; // the decoded file when ok; a byte-order mark stays in it
+    QString text; // the decoded file when ok, without a byte-order mark at its start
     QString error; // the description of the failure otherwise
 };
 

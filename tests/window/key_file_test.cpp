@@ -239,10 +239,18 @@ void KeyFileTest::read_contents_data()
     QTest::addColumn<QString>("text"); // what is read; null when the file is refused
     QTest::addColumn<QString>("error"); // why the file is refused
 
+    // One byte-order mark at the very start goes; any other stays a character.
     const QString key = QString::fromUtf8(KEY);
-    QTest::addRow("byte-order mark before the date line") << "\xEF\xBB\xBF" + KEY << u'\uFEFF' + key << QString();
-    QTest::addRow("byte-order mark before a rotor line") << "\xEF\xBB\xBF" + KEY.sliced(KEY.indexOf("ROTORy"))
-                                                         << u'\uFEFF' + key.sliced(key.indexOf(u"ROTORy")) << QString();
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray from_rotors = KEY.sliced(KEY.indexOf("ROTORy"));
+    QTest::addRow("byte-order mark before the date line") << mark + KEY << key << QString();
+    QTest::addRow("byte-order mark before a rotor line")
+        << mark + from_rotors << QString::fromUtf8(from_rotors) << QString();
+    QTest::addRow("two byte-order marks") << mark + mark + KEY << u'\uFEFF' + key << QString();
+    QTest::addRow("byte-order mark at the start of a later line")
+        << QByteArray(KEY).insert(KEY.indexOf("POZYCJE"), mark)
+        << QString(key).insert(key.indexOf(u"POZYCJE"), u'\uFEFF') << QString();
+    QTest::addRow("byte-order mark before an invalid byte") << mark + "\xFF" + KEY << QString() << not_utf8(3);
     QTest::addRow("NUL bytes in a line of its own")
         << QByteArray("\0\0\0\n", 4) + KEY << QString(3, QChar(u'\0')) + u'\n' + key << QString();
 

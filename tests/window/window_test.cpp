@@ -43,6 +43,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -910,6 +911,23 @@ void WindowTest::import_key_files_data()
     QTest::addRow("CR") << QByteArray(key).replace("\n", "\r") << key_fields << ""
                         << ""
                         << "";
+    // An editor's byte-order mark hides no line, whichever line comes first.
+    QList<QByteArray> lines = key.trimmed().split('\n');
+    std::sort(lines.begin(), lines.end());
+    do {
+        QByteArrayList keywords;
+        for (const QByteArray &line : std::as_const(lines))
+            keywords.append(line.first(line.indexOf(':')));
+        for (const bool marked : { false, true }) {
+            for (const QByteArray &end : { QByteArray("\n"), QByteArray("\r\n") }) {
+                QTest::addRow("%s, %s%s", keywords.join(", ").constData(), marked ? "byte-order mark, " : "",
+                    end.size() == 1 ? "LF" : "CR LF")
+                    << (marked ? "\xEF\xBB\xBF" : "") + lines.join(end) + end << key_fields << ""
+                    << ""
+                    << "";
+            }
+        }
+    } while (std::next_permutation(lines.begin(), lines.end()));
     QTest::addRow("no plugboard line") << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\n")
                                        << QStringList { "I", "II", "III", "A B C", "" } << ""
                                        << ""
@@ -949,6 +967,10 @@ void WindowTest::import_key_files_data()
     QTest::addRow("two rotor names") << QByteArray("ROTORy: I II\nPOZYCJE: A B C\n") << refused << KEY_ERROR
                                      << KEY_UNREADABLE << "";
     QTest::addRow("empty file") << QByteArray() << refused << KEY_ERROR << KEY_UNREADABLE << "";
+    // Only the first mark is the file's: the second hides the rotor line.
+    QTest::addRow("two byte-order marks before the rotor line")
+        << "\xEF\xBB\xBF\xEF\xBB\xBF" + key.sliced(key.indexOf("ROTORy")) << refused << KEY_ERROR << KEY_UNREADABLE
+        << "";
     QTest::addRow("text without a key") << QByteArray("Lista zakupów:\nchleb, mleko\n") << refused << KEY_ERROR
                                         << KEY_UNREADABLE << "";
     // "ROTORy: I II\n" is 13 bytes, so the bad byte stands at offset 13.
