@@ -9,6 +9,7 @@
 #include "support/system_error_text.h"
 #include "support/unshared_file.h"
 #include "support/window_texts.h"
+#include "support/work_folder.h"
 
 #include "engine/tarvik.h"
 #include "engine/text.h"
@@ -33,6 +34,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -210,6 +212,8 @@ private slots:
     void import_key_files();
     void cancelled_dialogs_do_nothing_data();
     void cancelled_dialogs_do_nothing();
+    void dialogs_open_outside_the_program_data();
+    void dialogs_open_outside_the_program();
     void all_files_lists_a_name_without_dot();
     void typed_name_gets_txt_extension();
     void replacing_a_file_asks_first();
@@ -1025,6 +1029,37 @@ void WindowTest::cancelled_dialogs_do_nothing()
     QCOMPARE(window.fields(), (QStringList { "I", "V", "III", "a b c", "xy" }));
     QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("in"));
     QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("out"));
+}
+
+void WindowTest::dialogs_open_outside_the_program_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<bool>("from_program_folder"); // started in its own folder, or in another
+    QTest::addRow("save dialog, working folder") << true << false;
+    QTest::addRow("open dialog, working folder") << false << false;
+    QTest::addRow("save dialog, started in the program's folder") << true << true;
+    QTest::addRow("open dialog, started in the program's folder") << false << true;
+}
+
+void WindowTest::dialogs_open_outside_the_program()
+{
+    QFETCH(bool, saving);
+    QFETCH(bool, from_program_folder);
+    const WorkFolder work(WorkFolder::without_data);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString users_folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    if (from_program_folder)
+        QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
+    CipherWindow window;
+    // A key loaded from elsewhere first: the next dialog does not open there.
+    QTemporaryDir elsewhere;
+    const QString path = key_file_with(elsewhere, OLD_KEY);
+    QCOMPARE(
+        press_and_answer(window.gui.btn_import, { pick_listed(path, QStringLiteral("Pliki tekstowe")), KEY_LOADED }),
+        QStringList());
+
+    const ModalStep dialog = opening_in(cancel_dialog(), from_program_folder ? users_folder : work.dir.path());
+    QCOMPARE(press_and_answer(saving ? window.gui.btn_export : window.gui.btn_import, { dialog }), QStringList());
 }
 
 void WindowTest::all_files_lists_a_name_without_dot()
