@@ -101,12 +101,13 @@ namespace {
     if (folder == program_folder)
         return true;
     // The launcher starts the program as data/tarvik.exe from its own folder.
-    const QFileInfo canonical(program_folder.canonicalFilePath());
-    if (canonical.fileName() != u"data")
+    const QString canonical = program_folder.canonicalFilePath();
+    if (canonical.isEmpty())
         return false;
-    const QString launcher_folder = canonical.path();
-    return QFileInfo(QDir(launcher_folder).filePath(QStringLiteral(TARVIK_LAUNCHER_FILE_NAME))).isFile()
-        && folder == QFileInfo(launcher_folder);
+    const QDir launcher_folder = QFileInfo(canonical).dir();
+    return QFileInfo(launcher_folder.filePath(QStringLiteral("data"))) == program_folder
+        && QFileInfo(launcher_folder.filePath(QStringLiteral(TARVIK_LAUNCHER_FILE_NAME))).isFile()
+        && folder == QFileInfo(launcher_folder.path());
 }
 
 // Asked of the system by making a file, since permissions alone do not tell (access

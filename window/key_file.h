@@ -25,9 +25,9 @@ struct KeyFileSave
 [[nodiscard]] KeyFileSave write_key_file(const QString &path, const QString &text);
 
 // The folder in which the key file dialogs open: the working folder `working`, unless
-// it is the program's own (its folder `program`, or the launcher's folder when that is
-// the data folder beside the launcher) or no file can be made there; then the user's
-// documents folder `documents`, or `home` when there is none.
+// it is the program's own (the program's folder `program` or, when that is the data
+// folder beside the launcher, the launcher's folder) or no file can be made there;
+// then the user's documents folder `documents`, or `home` when there is none.
 [[nodiscard]] QString key_dialog_folder(
     const QString &working, const QString &program, const QString &documents, const QString &home);
 
