@@ -414,12 +414,15 @@ void KeyFileTest::dialog_folder()
     const auto place = [&root](const QString &folder) {
         return folder.isEmpty() || folder.startsWith(u'/') ? folder : root.filePath(folder);
     };
-    const QStringList before = entries(place(working));
+    // Only the test's own folders hold still; /proc changes with every process.
+    const bool own = !working.startsWith(u'/');
+    const QStringList before = own ? entries(place(working)) : QStringList();
 
     QCOMPARE(key_dialog_folder(place(working), place(program), place(documents), root.filePath(QStringLiteral("home"))),
         place(expected));
     // The check whether a file can be made there leaves none behind.
-    QCOMPARE(entries(place(working)), before);
+    if (own)
+        QCOMPARE(entries(place(working)), before);
 }
 
 void KeyFileTest::read_paths_data()
