@@ -2,10 +2,14 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -88,7 +92,49 @@ namespace {
     return {};
 }
 
+// Whether the folder is the program's own: where it was installed, which a user
+// may not write and which its uninstaller removes without what was saved there.
+// QFileInfo compares canonical paths, without regard to case where the system has none.
+[[nodiscard]] bool is_program_folder(const QFileInfo &folder, const QString &program)
+{
+    const QFileInfo program_folder(program);
+    if (folder == program_folder)
+        return true;
+    // The launcher starts the program as data/tarvik.exe from its own folder.
+    const QString canonical = program_folder.canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    const QDir launcher_folder = QFileInfo(canonical).dir();
+    return QFileInfo(launcher_folder.filePath(QStringLiteral("data"))) == program_folder
+        && QFileInfo(launcher_folder.filePath(QStringLiteral(TARVIK_LAUNCHER_FILE_NAME))).isFile()
+        && folder == QFileInfo(launcher_folder.path());
+}
+
+// Asked of the system by making a file, since permissions alone do not tell (access
+// lists on Windows, read-only mounts). The file goes with the probe.
+[[nodiscard]] bool can_make_files_in(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tarvik-XXXXXX")));
+    return probe.open();
+}
+
 } // namespace
+
+QString key_dialog_folder(const QString &working, const QString &program, const QString &documents, const QString &home)
+{
+    const QFileInfo folder(working);
+    if (folder.isDir() && !is_program_folder(folder, program) && can_make_files_in(working))
+        return working;
+    return QFileInfo(documents).isDir() ? documents : home;
+}
+
+QString key_dialog_folder()
+{
+    return key_dialog_folder(QDir::currentPath(), QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
+}
 
 // Anything but a regular file is refused before it is opened: a pipe would block
 // the window and a device could fill memory.
@@ -108,8 +154,8 @@ KeyFileContent read_key_file(const QString &path)
         return failed_read(file.errorString());
     file.close();
 
-    // Stateless, so that a sequence cut off at the end is an error too; a byte-order
-    // mark stays in the text.
+    // Stateless, so that a sequence cut off at the end is an error too. The decoder
+    // keeps a byte-order mark, so that the place of a bad byte counts every byte.
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -118,6 +164,10 @@ KeyFileContent read_key_file(const QString &path)
             QStringLiteral("Plik nie jest poprawnym tekstem UTF-8: pierwszy błędny bajt na pozycji %1 (licząc od 0).")
                 .arg(first_invalid_utf8_offset(bytes, text)));
     }
+    // An editor's byte-order mark would hide the keyword of the first line. It marks
+    // the file, not the text: one at the very start goes, any other is a character.
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
     return { true, text, {} };
 }
 

@@ -6,7 +6,7 @@
 struct KeyFileContent
 {
     bool ok = false;
-    QString text; // the decoded file when ok; a byte-order mark stays in it
+    QString text; // the decoded file when ok, without a byte-order mark at its start
     QString error; // the description of the failure otherwise
 };
 
@@ -23,3 +23,13 @@ struct KeyFileSave
 // Writes `text` as UTF-8 with the platform's line ends into the file at `path`,
 // which is created or replaced whole.
 [[nodiscard]] KeyFileSave write_key_file(const QString &path, const QString &text);
+
+// The folder in which the key file dialogs open: the working folder `working`, unless
+// it is the program's own (the program's folder `program` or, when that is the data
+// folder beside the launcher, the launcher's folder) or no file can be made there;
+// then the user's documents folder `documents`, or `home` when there is none.
+[[nodiscard]] QString key_dialog_folder(
+    const QString &working, const QString &program, const QString &documents, const QString &home);
+
+// The same for this process: its working folder, its program's folder and its user's.
+[[nodiscard]] QString key_dialog_folder();

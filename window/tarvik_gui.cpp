@@ -178,6 +178,8 @@ private:
 [[nodiscard]] QString choose_key_file(QWidget *parent, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);
+    // Given every time: Qt would open it in the last folder that any dialog showed.
+    dialog.setDirectory(key_dialog_folder());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };

@@ -5,6 +5,7 @@
 #include "support/no_window_left.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,7 +23,8 @@ enum class Opens { nothing, box, stuck_box, save_dialog, open_dialog };
 
 const QString FILE_TYPES = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)");
 
-QString open_and_wait(Opens opens, QWidget *parent)
+// The file dialogs open in the folder.
+QString open_and_wait(Opens opens, QWidget *parent, const QString &folder)
 {
     switch (opens) {
     case Opens::nothing:
@@ -39,9 +41,9 @@ QString open_and_wait(Opens opens, QWidget *parent)
         return {};
     }
     case Opens::save_dialog:
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Zapisz"), QString(), FILE_TYPES);
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Zapisz"), folder, FILE_TYPES);
     case Opens::open_dialog:
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Otwórz"), QString(), FILE_TYPES);
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Otwórz"), folder, FILE_TYPES);
     }
     return {};
 }
@@ -105,6 +107,12 @@ private slots:
         QTest::addRow("a file that is not listed")
             << Opens::open_dialog << QList { pick_listed(missing, QStringLiteral("Wszystkie pliki")) } << ""
             << QStringList { QStringLiteral("not listed with file type \"Wszystkie pliki\": brak.txt") };
+        QTest::addRow("a file dialog in the expected folder")
+            << Opens::open_dialog << QList { opening_in(cancel_dialog(), dir.path()) } << "" << QStringList {};
+        const QString elsewhere = QCoreApplication::applicationDirPath();
+        QTest::addRow("a file dialog in another folder")
+            << Opens::save_dialog << QList { opening_in(cancel_dialog(), elsewhere) } << ""
+            << QStringList { QStringLiteral("opened in \"%1\", not in \"%2\"").arg(dir.path(), elsewhere) };
         QTest::addRow("a box that its answer leaves open")
             << Opens::stuck_box << QList { message(QStringLiteral("Info"), QStringLiteral("tekst")) } << ""
             << QStringList { QStringLiteral("still open at the deadline: QMessageBox \"Info\" \"tekst\"") };
@@ -121,7 +129,7 @@ private slots:
         {
             // Far longer than any of these windows takes to be answered.
             const ModalAnswerer answers(steps, std::chrono::seconds(2));
-            handed_back = open_and_wait(opens, &parent);
+            handed_back = open_and_wait(opens, &parent, dir.path());
             QCOMPARE(answers.problems(), problems);
         }
         QCOMPARE(handed_back, chosen.isEmpty() ? QString() : dir.filePath(chosen));

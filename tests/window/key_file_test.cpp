@@ -224,6 +224,8 @@ private slots:
     void read_paths();
     void write_fails_data();
     void write_fails();
+    void dialog_folder_data();
+    void dialog_folder();
 #ifdef Q_OS_UNIX
     // Windows has no file size limit, no disk that a test can fill, and no file modes.
     void write_on_a_full_or_limited_disk_data();
@@ -239,10 +241,18 @@ void KeyFileTest::read_contents_data()
     QTest::addColumn<QString>("text"); // what is read; null when the file is refused
     QTest::addColumn<QString>("error"); // why the file is refused
 
+    // One byte-order mark at the very start goes; any other stays a character.
     const QString key = QString::fromUtf8(KEY);
-    QTest::addRow("byte-order mark before the date line") << "\xEF\xBB\xBF" + KEY << u'\uFEFF' + key << QString();
-    QTest::addRow("byte-order mark before a rotor line") << "\xEF\xBB\xBF" + KEY.sliced(KEY.indexOf("ROTORy"))
-                                                         << u'\uFEFF' + key.sliced(key.indexOf(u"ROTORy")) << QString();
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray from_rotors = KEY.sliced(KEY.indexOf("ROTORy"));
+    QTest::addRow("byte-order mark before the date line") << mark + KEY << key << QString();
+    QTest::addRow("byte-order mark before a rotor line")
+        << mark + from_rotors << QString::fromUtf8(from_rotors) << QString();
+    QTest::addRow("two byte-order marks") << mark + mark + KEY << u'\uFEFF' + key << QString();
+    QTest::addRow("byte-order mark at the start of a later line")
+        << QByteArray(KEY).insert(KEY.indexOf("POZYCJE"), mark)
+        << QString(key).insert(key.indexOf(u"POZYCJE"), u'\uFEFF') << QString();
+    QTest::addRow("byte-order mark before an invalid byte") << mark + "\xFF" + KEY << QString() << not_utf8(3);
     QTest::addRow("NUL bytes in a line of its own")
         << QByteArray("\0\0\0\n", 4) + KEY << QString(3, QChar(u'\0')) + u'\n' + key << QString();
 
@@ -319,6 +329,101 @@ void KeyFileTest::read_contents()
 
 // How a path that the user chose reads.
 enum class ReadEnd { key, not_regular, system_error };
+
+void KeyFileTest::dialog_folder_data()
+{
+    // Folders under a scratch folder, or absolute; the launcher lies in install/
+    // beside install/data/, the program's folder unless told otherwise.
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("ordinary folder") << "work"
+                                     << "install/data"
+                                     << "Dokumenty"
+                                     << "work";
+    QTest::addRow("the program's folder") << "install/data"
+                                          << "install/data"
+                                          << "Dokumenty"
+                                          << "Dokumenty";
+    QTest::addRow("the launcher's folder beside data") << "install"
+                                                       << "install/data"
+                                                       << "Dokumenty"
+                                                       << "Dokumenty";
+    QTest::addRow("the launcher's folder by another way") << "install/data/../."
+                                                          << "install/data"
+                                                          << "Dokumenty"
+                                                          << "Dokumenty";
+    QTest::addRow("the program's folder by another way") << "install/./data"
+                                                         << "work/../install/data/"
+                                                         << "Dokumenty"
+                                                         << "Dokumenty";
+    QTest::addRow("a folder inside the program's folder") << "install/data/klucze"
+                                                          << "install/data"
+                                                          << "Dokumenty"
+                                                          << "install/data/klucze";
+    QTest::addRow("beside a data folder without a launcher") << "plain"
+                                                             << "plain/data"
+                                                             << "Dokumenty"
+                                                             << "plain";
+    QTest::addRow("beside a program folder that is not data") << "install"
+                                                              << "install/bin"
+                                                              << "Dokumenty"
+                                                              << "install";
+    QTest::addRow("a working folder that is gone") << "brak"
+                                                   << "install/data"
+                                                   << "Dokumenty"
+                                                   << "Dokumenty";
+    QTest::addRow("no documents folder") << "install"
+                                         << "install/data"
+                                         << "brak"
+                                         << "home";
+    QTest::addRow("no documents folder named") << "install/data"
+                                               << "install/data"
+                                               << ""
+                                               << "home";
+#ifdef Q_OS_UNIX
+    // Where no one makes a file, whatever the permissions say.
+    QTest::addRow("a folder where no file can be made") << "/proc"
+                                                        << "install/data"
+                                                        << "Dokumenty"
+                                                        << "Dokumenty";
+#endif
+#ifdef Q_OS_WIN
+    QTest::addRow("the launcher's folder in other letter case") << "INSTALL"
+                                                                << "install/DATA"
+                                                                << "Dokumenty"
+                                                                << "Dokumenty";
+#endif
+}
+
+void KeyFileTest::dialog_folder()
+{
+    QFETCH(QString, working);
+    QFETCH(QString, program);
+    QFETCH(QString, documents);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char *folder : { "work", "install/data/klucze", "install/bin", "plain/data", "Dokumenty", "home" })
+        QVERIFY(root.mkpath(QString::fromUtf8(folder)));
+    QVERIFY(
+        write_bytes(QDir(root.filePath(QStringLiteral("install"))).filePath(QStringLiteral(TARVIK_LAUNCHER_FILE_NAME)),
+            "launcher"));
+    const auto place = [&root](const QString &folder) {
+        return folder.isEmpty() || folder.startsWith(u'/') ? folder : root.filePath(folder);
+    };
+    // Only the test's own folders hold still; /proc changes with every process.
+    const bool own = !working.startsWith(u'/');
+    const QStringList before = own ? entries(place(working)) : QStringList();
+
+    QCOMPARE(key_dialog_folder(place(working), place(program), place(documents), root.filePath(QStringLiteral("home"))),
+        place(expected));
+    // The check whether a file can be made there leaves none behind.
+    if (own)
+        QCOMPARE(entries(place(working)), before);
+}
 
 void KeyFileTest::read_paths_data()
 {

@@ -9,6 +9,7 @@
 #include "support/system_error_text.h"
 #include "support/unshared_file.h"
 #include "support/window_texts.h"
+#include "support/work_folder.h"
 
 #include "engine/tarvik.h"
 #include "engine/text.h"
@@ -33,6 +34,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -43,6 +45,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -209,6 +212,8 @@ private slots:
     void import_key_files();
     void cancelled_dialogs_do_nothing_data();
     void cancelled_dialogs_do_nothing();
+    void dialogs_open_outside_the_program_data();
+    void dialogs_open_outside_the_program();
     void all_files_lists_a_name_without_dot();
     void typed_name_gets_txt_extension();
     void replacing_a_file_asks_first();
@@ -910,6 +915,23 @@ void WindowTest::import_key_files_data()
     QTest::addRow("CR") << QByteArray(key).replace("\n", "\r") << key_fields << ""
                         << ""
                         << "";
+    // An editor's byte-order mark hides no line, whichever line comes first.
+    QList<QByteArray> lines = key.trimmed().split('\n');
+    std::sort(lines.begin(), lines.end());
+    do {
+        QByteArrayList keywords;
+        for (const QByteArray &line : std::as_const(lines))
+            keywords.append(line.first(line.indexOf(':')));
+        for (const bool marked : { false, true }) {
+            for (const QByteArray &end : { QByteArray("\n"), QByteArray("\r\n") }) {
+                QTest::addRow("%s, %s%s", keywords.join(", ").constData(), marked ? "byte-order mark, " : "",
+                    end.size() == 1 ? "LF" : "CR LF")
+                    << (marked ? "\xEF\xBB\xBF" : "") + lines.join(end) + end << key_fields << ""
+                    << ""
+                    << "";
+            }
+        }
+    } while (std::next_permutation(lines.begin(), lines.end()));
     QTest::addRow("no plugboard line") << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\n")
                                        << QStringList { "I", "II", "III", "A B C", "" } << ""
                                        << ""
@@ -949,6 +971,10 @@ void WindowTest::import_key_files_data()
     QTest::addRow("two rotor names") << QByteArray("ROTORy: I II\nPOZYCJE: A B C\n") << refused << KEY_ERROR
                                      << KEY_UNREADABLE << "";
     QTest::addRow("empty file") << QByteArray() << refused << KEY_ERROR << KEY_UNREADABLE << "";
+    // Only the first mark is the file's: the second hides the rotor line.
+    QTest::addRow("two byte-order marks before the rotor line")
+        << "\xEF\xBB\xBF\xEF\xBB\xBF" + key.sliced(key.indexOf("ROTORy")) << refused << KEY_ERROR << KEY_UNREADABLE
+        << "";
     QTest::addRow("text without a key") << QByteArray("Lista zakupów:\nchleb, mleko\n") << refused << KEY_ERROR
                                         << KEY_UNREADABLE << "";
     // "ROTORy: I II\n" is 13 bytes, so the bad byte stands at offset 13.
@@ -1003,6 +1029,37 @@ void WindowTest::cancelled_dialogs_do_nothing()
     QCOMPARE(window.fields(), (QStringList { "I", "V", "III", "a b c", "xy" }));
     QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("in"));
     QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("out"));
+}
+
+void WindowTest::dialogs_open_outside_the_program_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<bool>("from_program_folder"); // started in its own folder, or in another
+    QTest::addRow("save dialog, working folder") << true << false;
+    QTest::addRow("open dialog, working folder") << false << false;
+    QTest::addRow("save dialog, started in the program's folder") << true << true;
+    QTest::addRow("open dialog, started in the program's folder") << false << true;
+}
+
+void WindowTest::dialogs_open_outside_the_program()
+{
+    QFETCH(bool, saving);
+    QFETCH(bool, from_program_folder);
+    const WorkFolder work(WorkFolder::without_data);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString users_folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    if (from_program_folder)
+        QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
+    CipherWindow window;
+    // A key loaded from elsewhere first: the next dialog does not open there.
+    QTemporaryDir elsewhere;
+    const QString path = key_file_with(elsewhere, OLD_KEY);
+    QCOMPARE(
+        press_and_answer(window.gui.btn_import, { pick_listed(path, QStringLiteral("Pliki tekstowe")), KEY_LOADED }),
+        QStringList());
+
+    const ModalStep dialog = opening_in(cancel_dialog(), from_program_folder ? users_folder : work.dir.path());
+    QCOMPARE(press_and_answer(saving ? window.gui.btn_export : window.gui.btn_import, { dialog }), QStringList());
 }
 
 void WindowTest::all_files_lists_a_name_without_dot()

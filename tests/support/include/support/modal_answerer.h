@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,43 +34,44 @@ struct ModalStep
     QString path; // file dialogs: the name put in
     QString file_type; // pick_listed: the file type to select first, by its label
     QStringList shows; // texts the window must show in its title, labels or buttons
+    QString folder; // file dialogs: the folder that it must show when it opens; empty for any
 };
 
 inline ModalStep message(
     const QString &title, const QString &text, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return { ModalStep::Kind::message, title, text, false, button, {}, {}, {} };
+    return { ModalStep::Kind::message, title, text, false, button, {}, {}, {}, {} };
 }
 
 inline ModalStep message_containing(
     const QString &title, const QString &part, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return { ModalStep::Kind::message, title, part, true, button, {}, {}, {} };
+    return { ModalStep::Kind::message, title, part, true, button, {}, {}, {}, {} };
 }
 
 // Puts the name into a file dialog and presses its accept button, as a user would.
 inline ModalStep choose_file(const QString &path)
 {
-    return { ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path, {}, {} };
+    return { ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {} };
 }
 
 // Makes a file dialog hand back the name without its own checks, as a native dialog
 // may do for a name it does not judge (a folder, say).
 inline ModalStep force_file(const QString &path)
 {
-    return { ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path, {}, {} };
+    return { ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {} };
 }
 
 // Selects the file type, shows the file's folder in the dialog and picks the file
 // from the dialog's list of that folder, as a user would by clicking it.
 inline ModalStep pick_listed(const QString &path, const QString &file_type)
 {
-    return { ModalStep::Kind::pick_listed, {}, {}, false, QMessageBox::NoButton, path, file_type, {} };
+    return { ModalStep::Kind::pick_listed, {}, {}, false, QMessageBox::NoButton, path, file_type, {}, {} };
 }
 
 inline ModalStep cancel_dialog()
 {
-    return { ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}, {}, {} };
+    return { ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}, {}, {}, {} };
 }
 
 // The step, checking besides that the window shows these texts; a mnemonic's
@@ -77,6 +79,13 @@ inline ModalStep cancel_dialog()
 inline ModalStep showing(ModalStep step, const QStringList &texts)
 {
     step.shows = texts;
+    return step;
+}
+
+// The file dialog step, checking besides that the dialog opens in the folder.
+inline ModalStep opening_in(ModalStep step, const QString &folder)
+{
+    step.folder = folder;
     return step;
 }
 
@@ -269,6 +278,9 @@ private:
         const QStringList filters = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };
         if (dialog->nameFilters() != filters || dialog->selectedNameFilter() != filters.constFirst())
             failures.append(QStringLiteral("file types: ") + dialog->nameFilters().join(u'|'));
+        const QString shown = dialog->directory().absolutePath();
+        if (!step.folder.isEmpty() && QFileInfo(shown) != QFileInfo(step.folder))
+            failures.append(QStringLiteral("opened in \"%1\", not in \"%2\"").arg(shown, step.folder));
         if (step.kind == ModalStep::Kind::cancel_dialog) {
             close_later(dialog);
             return;
