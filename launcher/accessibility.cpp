@@ -8,8 +8,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QModelIndex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,11 +63,11 @@ public:
     }
 };
 
-// Takes the version box's entry out of the current place when the box loses the
-// focus, so that it is not focused to a screen reader while another element is; the
-// item view makes the first entry current again when the box gets the focus back.
-// It then tells of the entry before the toolkit tells of the box itself, so the
-// entry is told once more afterwards, and the screen reader stays on it.
+// A screen reader takes the view's current entry for focused, also while another
+// element has the focus: so the box has no current entry without the focus, and the
+// view makes its first entry current again when the box gets it back. The view tells
+// of that entry before the toolkit tells of the box itself; told once more after
+// that, the entry is where the screen reader stays.
 class EntryFocus : public QObject
 {
 public:

@@ -15,8 +15,8 @@ inline constexpr char STATUS_LINE_NAME[] = "status_label";
 // notification.
 [[nodiscard]] QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object);
 
-// The version box's entry is current, and so focused to a screen reader, only while
-// the box has the focus; on getting it the screen reader is led on to the entry.
+// The version box's entry is focused to a screen reader only while the box has the
+// focus, and the screen reader is led on to the entry when the box gets it.
 void focus_entry_with_box(QListWidget *box);
 
 // Tells screen readers the status line's new text.
