@@ -1,9 +1,10 @@
 #include "launcher/launcher.h"
 
+#include "launcher/accessibility.h"
+
 #include "tarvik_version.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QColor>
 #include <QFileInfo>
@@ -190,103 +191,61 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
 }
 
-// Only a widget's event filter sees enter, leave, press, keys and focus on a
-// plain label.
-class PlayEvents : public QObject
+// The launch sequence's reports are heard as well as shown.
+void set_status(QLabel *status_label, const QString &text)
 {
-    Q_OBJECT
-
-public:
-    PlayEvents(Launcher *launcher, QObject *parent)
-        : QObject(parent)
-        , launcher(launcher)
-    {
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Enter:
-            launcher->on_enter(event);
-            break;
-        case QEvent::Leave:
-            launcher->on_leave(event);
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            // A quick second press arrives as a double click; it is a press all the same.
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                launcher->on_click(event);
-                return true;
-            }
-            break;
-        case QEvent::KeyPress:
-            if (const auto *key = static_cast<QKeyEvent *>(event); is_press_key(key)) {
-                // A held key presses once: its repeats are no presses.
-                if (!key->isAutoRepeat())
-                    launcher->on_click(event);
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            // The focus shows as a frame in the text colour; the background keeps its colour.
-            launcher->play_btn->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    Launcher *launcher;
-};
-
-// To a screen reader the start label is the push button that it serves as: its
-// text is its name, and its press action starts the sequence.
-class PlayAccessible : public QAccessibleWidget
-{
-public:
-    PlayAccessible(QLabel *label, Launcher *launcher)
-        : QAccessibleWidget(label, QAccessible::Button)
-        , launcher(launcher)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
-    }
-
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            launcher->run_game();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    Launcher *launcher;
-};
-
-// Installed once for the program; it answers only for the start label, which
-// is the label that carries the launcher's event filter.
-[[nodiscard]] QAccessibleInterface *play_accessible(const QString &, QObject *object)
-{
-    auto *label = qobject_cast<QLabel *>(object);
-    const auto *events = label ? label->findChild<PlayEvents *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    return events ? new PlayAccessible(label, events->launcher) : nullptr;
+    status_label->setText(text);
+    announce_status(status_label);
 }
 
 } // namespace
 
+PlayEvents::PlayEvents(Launcher *launcher, QObject *parent)
+    : QObject(parent)
+    , launcher(launcher)
+{
+}
+
+bool PlayEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        launcher->on_enter(event);
+        break;
+    case QEvent::Leave:
+        launcher->on_leave(event);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A quick second press arrives as a double click; it is a press all the same.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            launcher->on_click(event);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (const auto *key = static_cast<QKeyEvent *>(event); is_press_key(key)) {
+            // A held key presses once: its repeats are no presses.
+            if (!key->isAutoRepeat())
+                launcher->on_click(event);
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // The focus shows as a frame in the text colour; the background keeps its colour.
+        launcher->play_btn->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 Launcher::Launcher()
 {
     theme = &LIGHT;
-    QAccessible::installFactory(play_accessible);
+    QAccessible::installFactory(launcher_accessible);
 
     root = new QWidget;
     root->setWindowTitle(QStringLiteral("Tarvik Launcher"));
@@ -320,6 +279,8 @@ Launcher::Launcher()
     version_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     version_box->addItem(TARVIK_VERSION_NAME);
     version_box->setCurrentRow(0);
+    version_box->setAccessibleName(subtitle->text());
+    focus_entry_with_box(version_box);
     // The entry fills the box's one line: a font whose line spacing exceeds the
     // entry's own height (on Windows) would leave a strip below it, and a click there
     // would clear the selection.
@@ -329,7 +290,9 @@ Launcher::Launcher()
     version_box->setFixedSize(20 * zero_width(version_box) + frame, row_height + frame);
     stack(left_column, version_box, 5);
 
-    status_label = new QLabel(QStringLiteral("Gotowy"), left);
+    status_label = new QLabel(left);
+    status_label->setObjectName(QLatin1String(STATUS_LINE_NAME));
+    status_label->setText(QStringLiteral("Gotowy"));
     status_label->setFont(ui_font(10));
     stack(left_column, status_label, 10);
 
@@ -431,11 +394,11 @@ void Launcher::run_game()
         return;
     // QFileInfo follows links: a dangling link or a directory is no program file.
     if (!QFileInfo(EXE_FILE).isFile()) {
-        status_label->setText(QStringLiteral("❌ Nie znaleziono tarvik.exe"));
+        set_status(status_label, QStringLiteral("❌ Nie znaleziono tarvik.exe"));
         return;
     }
     launching = true;
-    status_label->setText(QStringLiteral("▶ Uruchamianie..."));
+    set_status(status_label, QStringLiteral("▶ Uruchamianie..."));
     progress_bar->move(STRIP_X, STRIP_Y);
     progress_bar->raise();
     progress_bar->show();
@@ -462,11 +425,9 @@ void Launcher::run_game()
     QProcess process;
     process.setProgram(QFileInfo(EXE_FILE).absoluteFilePath());
     if (process.startDetached())
-        status_label->setText(QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
+        set_status(status_label, QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
     else
-        status_label->setText(QStringLiteral("❌ Błąd: ") + start_error(process));
+        set_status(status_label, QStringLiteral("❌ Błąd: ") + start_error(process));
     progress_bar->hide();
     launching = false;
 }
-
-#include "launcher.moc"

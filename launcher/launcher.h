@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMap>
+#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 
+class Launcher;
 class QEvent;
 class QLabel;
 class QListWidget;
@@ -23,6 +25,20 @@ extern const Theme *theme;
 
 // The cipher program that the launcher starts, relative to the working folder.
 inline const QString EXE_FILE = QStringLiteral("data/tarvik.exe");
+
+// Only a widget's event filter sees enter, leave, press, keys and focus on a
+// plain label. A child of the start label, it is also how the accessibility
+// factory knows that label and its launcher.
+class PlayEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    PlayEvents(Launcher *launcher, QObject *parent);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    Launcher *launcher;
+};
 
 // The launcher window: its elements, its theme switch and its launch sequence.
 // The object owns root, and root owns every other element.

@@ -1,0 +1,125 @@
+#include "launcher/accessibility.h"
+
+#include "launcher/launcher.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// To a screen reader the start label is the push button that it serves as: its
+// text is its name, and its press action starts the sequence.
+class PlayAccessible : public QAccessibleWidget
+{
+public:
+    PlayAccessible(QLabel *label, Launcher *launcher)
+        : QAccessibleWidget(label, QAccessible::Button)
+        , launcher(launcher)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            launcher->run_game();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Launcher *launcher;
+};
+
+// The status line as a notification named by its text: screen readers speak a
+// notification when it is shown, and ignore the text changes of a plain label.
+class StatusAccessible : public QAccessibleWidget
+{
+public:
+    explicit StatusAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
+    }
+};
+
+// A screen reader takes the view's current entry for focused, also while another
+// element has the focus: so the box has no current entry without the focus, and the
+// view makes its first entry current again when the box gets it back. The view tells
+// of that entry before the toolkit tells of the box itself; told once more after
+// that, the entry is where the screen reader stays.
+class EntryFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = static_cast<QListWidget *>(watched);
+        if (event->type() == QEvent::FocusOut) {
+            box->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, box, [box] {
+                if (!box->hasFocus() || !box->currentIndex().isValid())
+                    return;
+                QAccessibleEvent focus(box, QAccessible::Focus);
+                focus.setChild(box->currentRow());
+                QAccessible::updateAccessibility(&focus);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object)
+{
+    // A window that no class of its own gives an interface, such as the launcher
+    // window, would be a filler, which screen readers do not take for a window.
+    if (class_name == QLatin1String("QWidget")) {
+        auto *widget = static_cast<QWidget *>(object);
+        return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+    }
+    if (class_name != QLatin1String("QLabel"))
+        return nullptr;
+    auto *label = static_cast<QLabel *>(object);
+    if (label->objectName() == QLatin1String(STATUS_LINE_NAME))
+        return new StatusAccessible(label);
+    // The start label carries the launcher's event filter.
+    const auto *events = label->findChild<PlayEvents *>(QString(), Qt::FindDirectChildrenOnly);
+    return events ? new PlayAccessible(label, events->launcher) : nullptr;
+}
+
+void focus_entry_with_box(QListWidget *box)
+{
+    if (!box->hasFocus())
+        box->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    box->installEventFilter(new EntryFocus(box));
+}
+
+void announce_status(QLabel *status_line)
+{
+    QAccessibleEvent shown(status_line, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
