@@ -55,7 +55,8 @@ def read_fd_line(fd, what, seconds):
 
 
 class Session:
-    def __init__(self):
+    def __init__(self, orca=True):
+        self.with_orca = orca
         self.root = tempfile.mkdtemp(prefix="tarvik-a11y-")
         self.marker = "%s-%s" % (os.getpid(), uuid.uuid4().hex)
         self.orca_log = os.path.join(self.root, "orca.log")
@@ -83,7 +84,8 @@ class Session:
             self._start_session_bus()
             self._start_accessibility_bus()
             self._start_window_manager()
-            self._start_orca()
+            if self.with_orca:
+                self._start_orca()
         except BaseException:
             self.close()
             raise
@@ -188,6 +190,10 @@ class Session:
                 if not pids:
                     return
                 time.sleep(0.05)
+
+    def is_program(self, pid):
+        """True for a process of the programs under test, not of the desktop."""
+        return command_name(pid).startswith("tarvik")
 
     def close(self):
         # The display goes last, so that no client dies of a lost display first.
