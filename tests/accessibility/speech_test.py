@@ -106,10 +106,9 @@ class Scene:
             if self.process.poll() is not None:
                 raise SessionError("%s ended at start (status %d)"
                                    % (self.name, self.process.returncode))
-            found = self.session.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                      str(self.process.pid)])
-            return found.returncode == 0 and found.stdout.strip()
-        wait_for("a window of " + self.name, shown, 30)
+            active = self.session.run(["xdotool", "getactivewindow", "getwindowpid"])
+            return active.returncode == 0 and active.stdout.strip() == str(self.process.pid)
+        wait_for("an active window of " + self.name, shown, 30)
 
     def xdotool(self, *args):
         result = self.session.run(["xdotool", *args])
@@ -119,14 +118,21 @@ class Scene:
     def settle(self):
         """Presses the settling key and waits until Orca has handled it and all before."""
         start = len(self.session.read_orca_log())
-        self.xdotool("key", SETTLE_KEY)
+        deadline = time.monotonic() + KEY_SECONDS
 
         def done():
             log = self.session.read_orca_log()
             return orca_log.key_released(log[start:], SETTLE_KEY) and orca_log.events_done(log)
-        try:
-            wait_for("Orca handling the keys", done, KEY_SECONDS)
-        except SessionError:
+        # Pressed again while unanswered: a window that has only just come up may not
+        # have had the keyboard for the first press.
+        while time.monotonic() < deadline:
+            self.xdotool("key", SETTLE_KEY)
+            try:
+                wait_for("Orca handling the keys", done, min(3, deadline - time.monotonic()))
+                return
+            except SessionError:
+                pass
+        else:
             raise SessionError("Orca did not handle a press of %s within %d s: the keys "
                                "do not reach Orca (no window of the program has the "
                                "keyboard?)" % (SETTLE_KEY, KEY_SECONDS))
