@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils libx11-dev
     desktop-file-utils dpkg-dev appstream lintian
     clang-format-14
+    orca at-spi2-core python3-pyatspi dbus dbus-x11 openbox
     "$@"
 )
 

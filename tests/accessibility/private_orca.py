@@ -1,0 +1,19 @@
+# Starts the installed Orca, unchanged, as one of several on this machine. Orca's own
+# command refuses to start while any other process of this user is named "orca"
+# (another test, another person's session), and names itself so; this one keeps the
+# Python name, so that neither sees the other. Its debug log is written line by line,
+# so that a test can follow it while Orca runs. Arguments are Orca's own.
+import builtins
+import importlib.machinery
+import importlib.util
+import sys
+
+loader = importlib.machinery.SourceFileLoader("orca_command", "/usr/bin/orca")
+spec = importlib.util.spec_from_loader("orca_command", loader)
+command = importlib.util.module_from_spec(spec)
+loader.exec_module(command)
+command.otherOrcas = lambda: []
+command.setProcessName = lambda name: True
+command.open = lambda path, mode="r": builtins.open(path, mode, buffering=1,
+                                                    encoding="utf-8")
+sys.exit(command.main())
