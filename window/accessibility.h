@@ -20,3 +20,7 @@ void press_on_enter(QAbstractButton *button);
 
 // Esc closes the window, wherever its focus is; a key event for the same reason.
 void close_on_escape(QWidget *window);
+
+// Has a screen reader say the text at once, as a notification of the window, with
+// nothing shown: Qt 6.4 has no announcement of its own.
+void announce(QWidget *window, const QString &text);

@@ -40,6 +40,9 @@ namespace {
 // QLineEdit keeps this many pixels free on each side of its text.
 constexpr int LINE_EDIT_TEXT_MARGIN = 2;
 
+// A screen reader hears this much of the result of an encryption, its beginning.
+constexpr qsizetype HEARD_RESULT_CHARS = 200;
+
 // The width of `chars` digits zero in the widget's font; the advance is fractional,
 // and rounding it first would let a 41st character into a 40-character area.
 [[nodiscard]] int chars_width(const QWidget *widget, int chars)
@@ -230,6 +233,10 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     entry_plugboard->setMinimumWidth(line_edit_width(entry_plugboard, 30));
     entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     cfg->addWidget(entry_plugboard, 4, 1, 1, 2);
+    // A new entry has not reported its caret yet and would report it on the first Tab,
+    // before its focus: a screen reader then takes the focus as known and says nothing.
+    for (QLineEdit *entry : { entry_positions, entry_plugboard })
+        entry->setCursorPosition(entry->cursorPosition());
 
     auto *texts = new QGridLayout(frame_text);
     texts->setContentsMargins(0, 0, 0, 0);
@@ -319,6 +326,8 @@ void TarvikGUI::encrypt_text()
     Tarvik machine(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
     set_area_text(text_out, result);
+    // Silence would not tell a screen reader's user that anything happened.
+    announce(root, result.first(qMin(result.size(), HEARD_RESULT_CHARS)));
 }
 
 void TarvikGUI::make_daily_key()
