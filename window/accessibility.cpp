@@ -99,11 +99,16 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // Named as its box: a screen reader follows the entry where its text changes.
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
             return entry()->text();
-        return QAccessibleWidget::text(kind);
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name || !own.isEmpty())
+            return own;
+        QAccessibleInterface *box = parent();
+        return box != nullptr ? box->text(QAccessible::Name) : own;
     }
 
     QAccessible::State state() const override

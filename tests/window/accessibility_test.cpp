@@ -122,29 +122,32 @@ void AccessibilityTest::roles_data()
 {
     QTest::addColumn<Pick>("pick");
     QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
     QTest::addRow("cipher window") << Pick([](CipherWindow &w) -> QObject * { return &w.root; })
-                                   << int(QAccessible::Window);
+                                   << int(QAccessible::Window) << QStringLiteral("Tarvik – koder/dekoder");
     QTest::addRow("daily key window") << Pick([](CipherWindow &w) -> QObject * { return key_area(w)->window(); })
-                                      << int(QAccessible::Window);
+                                      << int(QAccessible::Window) << QStringLiteral("Klucz dzienny");
     // A container, not a frame: a frame is a window to a screen reader.
     QTest::addRow("button row") << Pick([](CipherWindow &w) -> QObject * { return w.gui.btn_encrypt->parentWidget(); })
-                                << int(QAccessible::Client);
+                                << int(QAccessible::Client) << QString();
     QTest::addRow("rotor list") << Pick([](CipherWindow &w) -> QObject * { return w.gui.rotor1->view(); })
-                                << int(QAccessible::List);
-    QTest::addRow("rotor entry") << Pick([](CipherWindow &w) -> QObject * { return w.gui.rotor1->lineEdit(); })
-                                 << int(QAccessible::EditableText);
+                                << int(QAccessible::List) << QString();
+    QTest::addRow("rotor entry") << Pick([](CipherWindow &w) -> QObject * { return w.gui.rotor2->lineEdit(); })
+                                 << int(QAccessible::EditableText) << QStringLiteral("Rotor 2 (środkowy):");
 }
 
 void AccessibilityTest::roles()
 {
     QFETCH(Pick, pick);
     QFETCH(int, role);
+    QFETCH(QString, name);
     CipherWindow window;
     window.root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.root));
     QAccessibleInterface *part = accessible(pick(window));
     QVERIFY(part);
     QCOMPARE(int(part->role()), role);
+    QCOMPARE(part->text(QAccessible::Name), name);
 }
 
 void AccessibilityTest::parts_are_in_the_tree_data()
@@ -252,8 +255,8 @@ void AccessibilityTest::keys_pass_the_application_filters_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("in_key_window");
     QTest::addRow("Return on a button") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
-    QTest::addRow("keypad Enter on a button") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                              << false;
+    QTest::addRow("keypad Enter on a button")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
     QTest::addRow("Esc in the daily key window") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
 }
 
