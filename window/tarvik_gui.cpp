@@ -6,16 +6,15 @@
 #include "engine/text.h"
 #include "keys/daily_key.h"
 #include "keys/key_text.h"
+#include "window/accessibility.h"
 #include "window/key_file.h"
 #include "window/linear_wrap_layout.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
 #include <QFontMetricsF>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +23,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -41,6 +39,9 @@ namespace {
 
 // QLineEdit keeps this many pixels free on each side of its text.
 constexpr int LINE_EDIT_TEXT_MARGIN = 2;
+
+// A screen reader hears this much of the result of an encryption, its beginning.
+constexpr qsizetype HEARD_RESULT_CHARS = 200;
 
 // The width of `chars` digits zero in the widget's font; the advance is fractional,
 // and rounding it first would let a 41st character into a 40-character area.
@@ -126,49 +127,6 @@ void add_label(QGridLayout *grid, const QString &text, int row, int column, QWid
     grid->addWidget(label, row, column, Qt::AlignLeft);
 }
 
-// Marks the combo boxes that a screen reader names by their label.
-constexpr char NAMED_BY_LABEL[] = "tarvik_named_by_label";
-
-// On Unix Qt names a combo box by its current text, not by its label. This one
-// names it as every other field is named (its own accessible name, else the label
-// whose buddy it is), reports its text as its value and can open its list.
-class LabelledComboAccessible : public QAccessibleWidget
-{
-public:
-    explicit LabelledComboAccessible(QComboBox *combo)
-        : QAccessibleWidget(combo, QAccessible::ComboBox)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return combo()->currentText();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
-
-    void doAction(const QString &action) override
-    {
-        if (action == showMenuAction())
-            combo()->showPopup();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    [[nodiscard]] QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
-};
-
-[[nodiscard]] QAccessibleInterface *labelled_combo_accessible(const QString &class_name, QObject *object)
-{
-    auto *combo = qobject_cast<QComboBox *>(object);
-    if (class_name != u"QComboBox" || combo == nullptr || !combo->property(NAMED_BY_LABEL).toBool())
-        return nullptr;
-    return new LabelledComboAccessible(combo);
-}
-
 [[noreturn]] void refuse_setting(const QString &message)
 {
     throw std::invalid_argument(message.toStdString());
@@ -222,7 +180,7 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
 {
     root->setWindowTitle(QStringLiteral("Tarvik – koder/dekoder"));
     // Installed once however many windows are built; it must precede the rotor fields.
-    QAccessible::installFactory(&labelled_combo_accessible);
+    QAccessible::installFactory(&tarvik_accessible);
 
     // Each frame has 10 px at its sides and 5 px above and below; between two
     // frames their margins add up to 10 px.
@@ -234,7 +192,8 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     frame_cfg->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *frame_text = new QGroupBox(QStringLiteral("Tekst"), root);
     frame_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto *frame_buttons = new QFrame(root);
+    // A plain container: a frame would look like a window of its own to a screen reader.
+    auto *frame_buttons = new QWidget(root);
     frame_buttons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     stack->addWidget(frame_cfg, 0);
     stack->addWidget(frame_text, 1);
@@ -276,6 +235,10 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     entry_plugboard->setMinimumWidth(line_edit_width(entry_plugboard, 30));
     entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     cfg->addWidget(entry_plugboard, 4, 1, 1, 2);
+    // A new entry has not reported its caret yet and would report it on the first Tab,
+    // before its focus: a screen reader then takes the focus as known and says nothing.
+    for (QLineEdit *entry : { entry_positions, entry_plugboard })
+        entry->setCursorPosition(entry->cursorPosition());
 
     auto *texts = new QGridLayout(frame_text);
     texts->setContentsMargins(0, 0, 0, 0);
@@ -303,12 +266,8 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
         auto *button = new QPushButton(text, frame_buttons);
         buttons->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, root, [this, handler] { (this->*handler)(); });
-        // Enter and keypad Enter press the focused button, as Space does. Shortcuts,
-        // not auto-default buttons: those take a default frame and grow in some styles.
-        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
-            auto *press = new QShortcut(QKeySequence(key), button, button, &QAbstractButton::click, Qt::WidgetShortcut);
-            press->setAutoRepeat(false);
-        }
+        // Not auto-default buttons: those take a default frame and grow in some styles.
+        press_on_enter(button);
         return button;
     };
     btn_encrypt = make_button(QStringLiteral("Szyfruj / Odszyfruj"), &TarvikGUI::encrypt_text);
@@ -369,6 +328,8 @@ void TarvikGUI::encrypt_text()
     Tarvik machine(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
     set_area_text(text_out, result);
+    // Silence would not tell a screen reader's user that anything happened.
+    announce(root, result.first(qMin(result.size(), HEARD_RESULT_CHARS)));
 }
 
 void TarvikGUI::make_daily_key()
@@ -393,7 +354,12 @@ void TarvikGUI::make_daily_key()
         layout->addWidget(area, 0, Qt::AlignTop | Qt::AlignHCenter);
         set_area_text(area, key.key_text);
         area->setReadOnly(true);
-        new QShortcut(QKeySequence::Cancel, window, window, &QWidget::close);
+        // Read-only, the caret still moves, so that a screen reader reads every line;
+        // it is not drawn, as the window never showed one.
+        area->setTextInteractionFlags(area->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+        area->setCursorWidth(0);
+        area->setAccessibleName(QStringLiteral("Klucz dzienny"));
+        close_on_escape(window);
         key_window = window;
         window->show();
         return;

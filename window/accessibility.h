@@ -1,0 +1,26 @@
+#pragma once
+
+class QAbstractButton;
+class QAccessibleInterface;
+class QObject;
+class QString;
+class QWidget;
+
+// Marks the combo boxes that a screen reader names by their label.
+inline constexpr char NAMED_BY_LABEL[] = "tarvik_named_by_label";
+
+// The cipher program's accessibility factory: the roles and states that Qt's own
+// interfaces give wrongly to its windows and fields.
+[[nodiscard]] QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *object);
+
+// Enter and keypad Enter press the focused button, as Space does. Handled as key
+// events, not shortcuts: Qt delivers shortcuts before the screen reader's bridge sees
+// the key.
+void press_on_enter(QAbstractButton *button);
+
+// Esc closes the window, wherever its focus is; a key event for the same reason.
+void close_on_escape(QWidget *window);
+
+// Has a screen reader say the text at once, as a notification of the window, with
+// nothing shown: Qt 6.4 has no announcement of its own.
+void announce(QWidget *window, const QString &text);
