@@ -3,9 +3,9 @@ with every event so far."""
 
 import re
 
-# Orca logs each phrase as  SPEECH OUTPUT: 'text' {voice}  or  'text'{voice};
-# the text may span lines.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
+# Orca logs each phrase as  SPEECH OUTPUT: 'text' {voice},  'text'{voice}  or, for a
+# message spoken in several voices,  'text'[{voice}, ...]; the text may span lines.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?[{\[]", re.S)
 # Orca handles a key in one block of its log, opened and closed by these lines.
 KEY_BLOCK = re.compile(r"\nvvvvv PROCESS ATSPI_KEY_(?:PRESSED|RELEASED)_EVENT: '%s' .*?"
                        r"\^\^\^\^\^ PROCESS ATSPI_KEY_(?:PRESSED|RELEASED)_EVENT: '%s' ", re.S)

@@ -2,7 +2,10 @@
 # command refuses to start while any other process of this user is named "orca"
 # (another test, another person's session), and names itself so; this one keeps the
 # Python name, so that neither sees the other. Its debug log is written line by line,
-# so that a test can follow it while Orca runs. Arguments are Orca's own.
+# so that a test can follow it while Orca runs. Speech is on, as for a user, but
+# there is no speech server: Orca logs every phrase it would say, also the messages
+# (such as a combo box's new value) that it drops at once when speech is off, and
+# nothing is sounded. Arguments are Orca's own.
 import builtins
 import importlib.machinery
 import importlib.util
@@ -14,6 +17,10 @@ command = importlib.util.module_from_spec(spec)
 loader.exec_module(command)
 command.otherOrcas = lambda: []
 command.setProcessName = lambda name: True
+import orca.settings  # noqa: E402
+
+orca.settings.speechServerFactory = None
+orca.settings.speechFactoryModules = []
 command.open = lambda path, mode="r": builtins.open(path, mode, buffering=1,
                                                     encoding="utf-8")
 sys.exit(command.main())

@@ -1,6 +1,6 @@
 """A private desktop for the screen-reader tests: a virtual X display, a window
-manager, a session bus, the accessibility bus and Orca with speech off and its
-debug log on, all started here and all ended by their ids.
+manager, a session bus, the accessibility bus and Orca with no speech server and
+its debug log on, all started here and all ended by their ids.
 
 Every process started here, and every process those start (the buses' services,
 the cipher program the launcher starts), inherits one marker in its environment;
@@ -138,7 +138,7 @@ class Session:
         prefs = os.path.join(self.root, "orca-prefs")
         os.makedirs(prefs)
         self.orca = self.spawn(
-            ["/usr/bin/python3", os.path.join(HERE, "private_orca.py"), "-d", "speech",
+            ["/usr/bin/python3", os.path.join(HERE, "private_orca.py"),
              "-d", "braille", "-u", prefs, "--debug-file", self.orca_log],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
