@@ -53,11 +53,15 @@ until [ -S "$runtime/$socket" ]; do
     sleep 0.1
 done
 if [ -n "$nested" ]; then
-    TARVIK_WESTON_WINDOW=$(wait_window 20 --name '^Weston Compositor') || {
+    TARVIK_WESTON_WINDOW=$(wait_window 20 --class '^Weston Compositor$') || {
         echo "FAIL: weston's window did not appear on the X display" >&2
         exit 1
     }
     export TARVIK_WESTON_WINDOW
+    # Weston follows the X pointer only once it has entered its window from outside.
+    xdotool mousemove 0 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1 ||
+        { echo "FAIL: cannot move the pointer into weston's window" >&2; exit 1; }
+    xdotool mousemove "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1
 fi
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
