@@ -89,8 +89,8 @@ private slots:
         QTest::addRow("import") << QStringLiteral("Import")
                                 << QStringLiteral("ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: AB\n") << false
                                 << false;
-        QTest::addRow("unusable key") << QStringLiteral("Błąd klucza") << QStringLiteral("nothing of a key\n")
-                                      << false << false;
+        QTest::addRow("unusable key") << QStringLiteral("Błąd klucza") << QStringLiteral("nothing of a key\n") << false
+                                      << false;
         QTest::addRow("failed read") << QStringLiteral("Błąd odczytu") << QStringLiteral("dir") << false << true;
     }
 
@@ -133,7 +133,8 @@ private slots:
         // Centred on the bar, the title ends 77 px before the bar's end at the latest.
         const int needed = title_width(title) + 2 * 77;
         QVERIFY2(shown.bar_width >= needed,
-            qPrintable(QStringLiteral("the bar is %1 px wide, the whole title needs %2").arg(shown.bar_width).arg(needed)));
+            qPrintable(
+                QStringLiteral("the bar is %1 px wide, the whole title needs %2").arg(shown.bar_width).arg(needed)));
     }
 };
 
