@@ -1,7 +1,7 @@
 # Installation and packages. Under the prefix, with the folders of GNUInstallDirs
 # (bin, share and share/doc/tarvik by default):
 #   lib/tarvik/tarvik_launcher    the launcher; lib/tarvik is its working folder
-#   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png
+#   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png, hero@2x.png
 #   bin/tarvik                    link to lib/tarvik/data/tarvik.exe
 #   bin/tarvik-launcher           starts the launcher in lib/tarvik
 #   share/doc/tarvik/             README.md and its pictures
@@ -44,7 +44,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
 file(CREATE_LINK ${app_from_bin}/data/tarvik.exe ${tarvik_link} SYMBOLIC)
 install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES art/tarvik.ico art/hero.png DESTINATION ${TARVIK_APP_DIR}/data)
+install(FILES art/tarvik.ico art/hero.png art/hero@2x.png DESTINATION ${TARVIK_APP_DIR}/data)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
 
