@@ -3,7 +3,8 @@
 # --nested, its X11 backend in a window on the X display of the caller (where
 # xdotool's pointer and keys reach it). Weston gets a private runtime folder and
 # socket; the command gets WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland, and in the
-# nested case TARVIK_WESTON_WINDOW, the X window of weston's output. Weston is started
+# nested case TARVIK_WESTON_WINDOW, the X window of weston's output; headless, also
+# QT_IM_MODULE=compose. Weston is started
 # with --debug, so that weston-debug can show its scene graph.
 # Usage: on_weston.sh [--nested] COMMAND...
 # Fails with the reason when weston cannot be started.
@@ -65,6 +66,10 @@ if [ -n "$nested" ]; then
 fi
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+# The headless weston has no seat, and Qt 6.4's Wayland input method then reads the
+# text input of an input device that is not there when it draws a text cursor: Qt's
+# own compose input method in its place.
+[ -n "$nested" ] || export QT_IM_MODULE=compose
 status=0
 "$@" || status=$?
 exit "$status"
