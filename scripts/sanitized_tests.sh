@@ -49,6 +49,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=$report_status
 # runs apart, without leak checks: Qt's Wayland plugin leaves libwayland-client's
 # allocations behind at exit, which no code of ours makes.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
-    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|wayland_box_test)$'
+    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|wayland_window_test)$'
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=$leaks/detect_leaks=0} \
-    ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900 -R '^wayland_box_test$'
+    ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900 -R '^wayland_window_test$'

@@ -430,6 +430,9 @@ void TarvikGUI::make_daily_key()
         // window, with the buttons that a plain window has; it is not modal.
         auto *window = new QWidget(root, KEY_WINDOW_FLAGS);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The program ends with the cipher window, also where the key window is no
+        // child window of it.
+        window->setAttribute(Qt::WA_QuitOnClose, false);
         keep_parent_focusable(window);
         window->setWindowTitle(QStringLiteral("Klucz dzienny"));
         auto *area = new_text_area(window);

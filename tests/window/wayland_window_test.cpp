@@ -1,11 +1,12 @@
-// The cipher window's message boxes on Wayland, where Qt draws their title bar
-// itself: each box is wide enough for its whole title. Run by on_weston.sh on a
-// weston of its own.
+// The cipher window on Wayland, run by on_weston.sh on a weston of its own: each
+// message box is wide enough for its whole title in the title bar that Qt draws
+// itself, and the program ends with the cipher window while the key window is open.
 #include "support/cipher_window.h"
 #include "support/file_bytes.h"
 #include "support/modal_answerer.h"
 #include "support/no_window_left.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -61,7 +62,7 @@ int title_width(const QString &title)
 
 } // namespace
 
-class WaylandBoxTest : public QObject
+class WaylandWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -136,7 +137,25 @@ private slots:
             qPrintable(
                 QStringLiteral("the bar is %1 px wide, the whole title needs %2").arg(shown.bar_width).arg(needed)));
     }
+
+    // The key window is no child window of the cipher window on Wayland: the program
+    // must still end when the cipher window closes while the key window is open.
+    void closing_cipher_window_ends_program()
+    {
+        CipherWindow window;
+        window.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        window.gui.btn_key->click();
+        QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
+        QTimer::singleShot(0, &window.root, [&window] { window.root.close(); });
+        // Only bounds a failure.
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &bound, [] { QCoreApplication::exit(1); });
+        bound.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+    }
 };
 
-QTEST_MAIN(WaylandBoxTest)
-#include "wayland_box_test.moc"
+QTEST_MAIN(WaylandWindowTest)
+#include "wayland_window_test.moc"
