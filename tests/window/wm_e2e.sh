@@ -55,13 +55,13 @@ expect_bus_name() {
     pass "the accessibility bus names the program '$name'"
 }
 
-# Waits until the input area "Wejście:" holds the text.
-expect_input_text() {
-    local want=$1 how=$2 got deadline=$((SECONDS + 10))
+# Waits until the text area holds the text.
+expect_text() {
+    local area=$1 want=$2 how=$3 got deadline=$((SECONDS + 10))
     while :; do
-        got=$("${probe[@]}" text tarvik "$cipher_title" 'Wejście:') || fail "cannot read 'Wejście:'"
+        got=$("${probe[@]}" text tarvik "$cipher_title" "$area") || fail "cannot read '$area'"
         [ "$got" = "$want" ] && break
-        [ "$SECONDS" -lt "$deadline" ] || fail "$how: 'Wejście:' holds '$got', not '$want'"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$how: '$area' holds '$got', not '$want'"
         sleep 0.1
     done
     pass "$how: the cipher window took the typing ('$got')"
@@ -80,6 +80,22 @@ uncovered_point() {
         done
     done
     return 1
+}
+
+# Clicks a point of "Wejście:" or else of "Wyjście:" that the key window, X1 Y1 X2 Y2,
+# does not cover (the key window is narrower than both areas together), types a b c
+# and waits for the text there. The cipher window's content lies at OX OY of the
+# screen, or of the window WINDOW when one is given.
+click_and_type() {
+    local ox=$1 oy=$2 x1=$3 y1=$4 x2=$5 y2=$6 window=${7:-} area x y w h cx cy
+    for area in 'Wejście:' 'Wyjście:'; do
+        read -r x y w h < <("${probe[@]}" box tarvik "$cipher_title" "$area") || fail "no area '$area'"
+        read -r cx cy < <(uncovered_point $((ox + x)) $((oy + y)) "$w" "$h" "$x1" "$y1" "$x2" "$y2") && break
+    done
+    [ -n "${cx:-}" ] || fail "'Klucz dzienny' covers both text areas"
+    xdotool mousemove ${window:+--window "$window"} "$cx" "$cy" click 1 || fail "cannot click '$area'"
+    xdotool type --delay 50 'abc' || fail "cannot type"
+    expect_text "$area" abc "a click on '$area' while 'Klucz dzienny' is open, then keys a b c"
 }
 
 expect_wm_class() {
@@ -131,18 +147,13 @@ run_openbox() {
         fail "'Klucz dzienny' is not transient for the cipher window ($(printf '0x%x' "$cipher")): ${transient:-no WM_TRANSIENT_FOR}"
     pass "'Klucz dzienny' is transient for the cipher window: $transient; $(xprop -id "$key" _NET_WM_WINDOW_TYPE)"
 
-    # Openbox puts the key window over the middle of the cipher window, its frame
-    # (taken as 30 px wide at most) round it.
-    local cx cy kx ky kw kh X Y WIDTH HEIGHT SCREEN WINDOW
+    # Openbox puts the key window over the middle of the cipher window; its frame is
+    # taken as 30 px wide at most.
+    local kx ky kw kh X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$key")" || fail "cannot read where 'Klucz dzienny' is"
     kx=$((X - 30)) ky=$((Y - 30)) kw=$((X + WIDTH + 30)) kh=$((Y + HEIGHT + 30))
     eval "$(xdotool getwindowgeometry --shell "$cipher")" || fail "cannot read where the cipher window is"
-    read -r x y w h < <("${probe[@]}" box tarvik "$cipher_title" 'Wejście:') || fail "no input area"
-    read -r cx cy < <(uncovered_point $((X + x)) $((Y + y)) "$w" "$h" "$kx" "$ky" "$kw" "$kh") ||
-        fail "'Klucz dzienny' covers the whole of 'Wejście:'"
-    xdotool mousemove "$cx" "$cy" click 1 || fail "cannot click 'Wejście:'"
-    xdotool type --delay 50 'abc' || fail "cannot type"
-    expect_input_text abc "a click on 'Wejście:' while 'Klucz dzienny' is open, then keys a b c"
+    click_and_type "$X" "$Y" "$kx" "$ky" "$kw" "$kh"
     [ "$(xdotool getactivewindow)" = "$cipher" ] || fail "openbox did not make the cipher window the active one"
     wait_window 1 --name '^Klucz dzienny$' >/dev/null || fail "'Klucz dzienny' closed"
     pass "the cipher window is active, 'Klucz dzienny' still open"
@@ -190,12 +201,7 @@ run_weston_client() {
     read -r kx ky kx2 ky2 <<<"$key"
     pass "'Klucz dzienny' is open at ($kx, $ky)"
 
-    read -r x y w h < <("${probe[@]}" box tarvik "$cipher_title" 'Wejście:') || fail "no input area"
-    read -r cx cy < <(uncovered_point $((ox + x)) $((oy + y)) "$w" "$h" "$kx" "$ky" "$kx2" "$ky2") ||
-        fail "'Klucz dzienny' covers the whole of 'Wejście:'"
-    xdotool mousemove --window "$TARVIK_WESTON_WINDOW" "$cx" "$cy" click 1 || fail "cannot click 'Wejście:'"
-    xdotool type --delay 50 'abc' || fail "cannot type"
-    expect_input_text abc "a click on 'Wejście:' while 'Klucz dzienny' is open, then keys a b c"
+    click_and_type "$ox" "$oy" "$kx" "$ky" "$kx2" "$ky2" "$TARVIK_WESTON_WINDOW"
     weston_view 'Klucz dzienny' >/dev/null || fail "'Klucz dzienny' closed"
 }
 
