@@ -1,4 +1,5 @@
-// Draws the launcher's icon (tarvik.ico, several sizes) and picture (hero.png).
+// Draws the launcher's icon (tarvik.ico, several sizes) and picture (hero.png, and
+// hero@2x.png at twice the density for screens scaled to 200 %).
 // Usage: make_art <output folder>
 #include <QByteArray>
 #include <QColor>
@@ -206,6 +207,10 @@ int main(int argc, char *argv[])
     }
     if (!hero_image().save(folder + QStringLiteral("/hero.png"), "PNG")) {
         std::fprintf(stderr, "cannot write hero.png\n");
+        return 1;
+    }
+    if (!hero_drawing().save(folder + QStringLiteral("/hero@2x.png"), "PNG")) {
+        std::fprintf(stderr, "cannot write hero@2x.png\n");
         return 1;
     }
     return 0;

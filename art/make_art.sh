@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Redraws art/tarvik.ico and art/hero.png with make_art.cpp (needs g++ and Qt 6 Gui).
+# Redraws art/tarvik.ico, art/hero.png and art/hero@2x.png with make_art.cpp (needs g++ and Qt 6 Gui).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -fPIC -O1 "$here/make_art.cpp" -o "$work/make_art" $(pkg-config --cflags --libs Qt6Gui)
 "$work/make_art" "$here"
-echo "Wrote $here/tarvik.ico and $here/hero.png"
+echo "Wrote $here/tarvik.ico, $here/hero.png and $here/hero@2x.png"

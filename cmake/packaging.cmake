@@ -1,7 +1,7 @@
 # Installation and packages. Under the prefix, with the folders of GNUInstallDirs
 # (bin, share and share/doc/tarvik by default):
 #   lib/tarvik/tarvik_launcher    the launcher; lib/tarvik is its working folder
-#   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png
+#   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png, hero@2x.png
 #   bin/tarvik                    link to lib/tarvik/data/tarvik.exe
 #   bin/tarvik-launcher           starts the launcher in lib/tarvik
 #   share/doc/tarvik/             README.md and the pictures of its Linux sections
@@ -46,7 +46,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
 file(CREATE_LINK ${app_from_bin}/data/tarvik.exe ${tarvik_link} SYMBOLIC)
 install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES art/tarvik.ico art/hero.png DESTINATION ${TARVIK_APP_DIR}/data)
+install(FILES art/tarvik.ico art/hero.png art/hero@2x.png DESTINATION ${TARVIK_APP_DIR}/data)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The Windows screenshots (docs/*_windows*.png, taken by scripts/windows/screenshots.sh)
 # show the Windows build, which this tree is not.

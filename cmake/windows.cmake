@@ -1,6 +1,6 @@
 # Windows: the programs' resources and the deployable folder. Under the install prefix:
 #   tarvik_launcher.exe        the launcher; its folder is its working folder
-#   data/tarvik.exe            the cipher program, with data/tarvik.ico and data/hero.png
+#   data/tarvik.exe            the cipher program, with data/tarvik.ico, data/hero.png and data/hero@2x.png
 # In the cross build from Debian (mingw-w64), also beside each of the two programs its
 # own copy of the Qt and compiler runtime libraries, qt.conf, plugins/ (platform,
 # style, ICO reader) and translations/ (Qt's Polish texts), so that either one starts
@@ -21,7 +21,7 @@ tarvik_windows_resource(tarvik "Tarvik – koder/dekoder")
 
 install(TARGETS tarvik_launcher RUNTIME DESTINATION .)
 install(TARGETS tarvik RUNTIME DESTINATION data)
-install(FILES art/tarvik.ico art/hero.png DESTINATION data)
+install(FILES art/tarvik.ico art/hero.png art/hero@2x.png DESTINATION data)
 
 # On Windows itself windeployqt puts Qt beside the programs.
 if(NOT (CMAKE_CROSSCOMPILING AND MINGW))

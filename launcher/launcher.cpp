@@ -116,19 +116,43 @@ void set_button_colours(QPushButton *button, const QString &background, const QS
     return QFontMetrics(widget->font()).lineSpacing();
 }
 
-// The picture scaled to 420 x 260 pixels, or a null pixmap when the file is no
-// readable PNG picture. Only PNG is tried: guessing the format would load every
-// image format plugin installed. Only the scaled pixmap is kept, and a picture of
-// that size already is not scaled at all.
-[[nodiscard]] QPixmap read_picture(const QString &path)
+// The PNG picture in the file, or a null image when the file is no readable PNG
+// picture. Only PNG is tried: guessing the format would load every image format
+// plugin installed.
+[[nodiscard]] QImage read_png(const QString &path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     QImage picture;
     if (!reader.read(&picture))
         return {};
-    QImage scaled = picture.scaled(420, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+// The picture scaled to 420 x 260 of the window's pixels, or a null pixmap when the
+// file is no readable PNG picture. On a screen of more than one device pixel to a
+// window's pixel the drawing for twice the density beside it (name@2x.png) is shown
+// in its place, when it is there. Only the scaled pixmap is kept, and a picture of
+// that size already is not scaled at all.
+[[nodiscard]] QPixmap read_picture(const QString &path, qreal ratio)
+{
+    QImage picture = read_png(path);
+    if (picture.isNull())
+        return {};
+    const QString sharp_path = QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    qreal scale = 1;
+    // Qt's reader warns on the console of a file that is not there.
+    if (ratio > 1 && QFileInfo::exists(sharp_path)) {
+        QImage sharp = read_png(sharp_path);
+        if (!sharp.isNull()) {
+            picture = std::move(sharp);
+            scale = ratio;
+        }
+    }
+    QImage scaled
+        = picture.scaled(QSizeF(420 * scale, 260 * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture = QImage();
+    scaled.setDevicePixelRatio(scale);
     return QPixmap::fromImage(std::move(scaled));
 }
 
@@ -306,7 +330,7 @@ Launcher::Launcher()
     row->addWidget(right, 1);
     auto *right_column = column(right);
 
-    hero_img = read_picture(QStringLiteral("data/hero.png"));
+    hero_img = read_picture(QStringLiteral("data/hero.png"), root->devicePixelRatioF());
     hero_label = new QLabel(right);
     if (!hero_img.isNull()) {
         hero_label->setPixmap(hero_img);

@@ -8,9 +8,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-dejavu-core fonts-symbola
     xvfb xauth xdotool x11-utils libx11-dev
+    qt6-wayland
+    openbox weston dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev appstream lintian
     clang-format-14
-    orca at-spi2-core python3-pyatspi dbus dbus-x11 openbox
+    orca dbus dbus-x11
     "$@"
 )
 

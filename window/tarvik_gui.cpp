@@ -13,10 +13,12 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <QtMath>
 
 #include <initializer_list>
@@ -125,6 +128,49 @@ void add_label(QGridLayout *grid, const QString &text, int row, int column, QWid
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setBuddy(field);
     grid->addWidget(label, row, column, Qt::AlignLeft);
+}
+
+constexpr Qt::WindowFlags KEY_WINDOW_FLAGS = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+[[nodiscard]] bool on_wayland()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
+// Weston hands the keyboard of a window to its last child window whenever the window
+// is activated, so a key window that is the cipher window's child there would keep
+// the cipher window from ever taking typing. On Wayland it stays a window of its own.
+void keep_parent_focusable(QWidget *window)
+{
+    if (!on_wayland())
+        return;
+    window->winId();
+    window->windowHandle()->setTransientParent(nullptr);
+}
+
+// Qt's own title bar on Wayland, 3 px borders included, draws the title in 14 px
+// type centred on the whole bar and cuts it 77 px before the bar's right end, where
+// its three buttons are.
+constexpr int WAYLAND_TITLE_PIXEL_SIZE = 14;
+constexpr int WAYLAND_TITLE_RESERVE = 77;
+constexpr int WAYLAND_BORDER = 3;
+
+// A modal box with an OK button, as QMessageBox::critical and ::information make it,
+// wide enough for its whole title where Qt draws the title bar itself.
+void show_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    box.setDefaultButton(box.addButton(QMessageBox::Ok));
+    if (on_wayland()) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(WAYLAND_TITLE_PIXEL_SIZE);
+        const int title_width = qCeil(QFontMetricsF(font).horizontalAdvance(title));
+        const int box_width = title_width + 2 * WAYLAND_TITLE_RESERVE - 2 * WAYLAND_BORDER;
+        const QMargins margins = box.layout()->contentsMargins();
+        box.findChild<QDialogButtonBox *>()->setMinimumWidth(box_width - margins.left() - margins.right());
+    }
+    box.exec();
 }
 
 [[noreturn]] void refuse_setting(const QString &message)
@@ -312,7 +358,7 @@ namespace {
     try {
         return gui.get_config();
     } catch (const std::invalid_argument &error) {
-        QMessageBox::critical(gui.root, QStringLiteral("Błąd konfiguracji"), QString::fromUtf8(error.what()));
+        show_box(gui.root, QMessageBox::Critical, QStringLiteral("Błąd konfiguracji"), QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }
@@ -343,8 +389,14 @@ void TarvikGUI::make_daily_key()
 
     // A closed window is only hidden until its deletion comes round; it counts as gone.
     if (key_window.isNull() || !key_window->isVisible()) {
-        auto *window = new QWidget(root, Qt::Window);
+        // A dialog-type window, so that window managers keep it with the cipher
+        // window, with the buttons that a plain window has; it is not modal.
+        auto *window = new QWidget(root, KEY_WINDOW_FLAGS);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The program ends with the cipher window, also where the key window is no
+        // child window of it.
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        keep_parent_focusable(window);
         window->setWindowTitle(QStringLiteral("Klucz dzienny"));
         auto *area = new_text_area(window);
         size_text_area(area, 50, 10);
@@ -388,10 +440,10 @@ void TarvikGUI::export_key()
 
     const KeyFileSave saved = write_key_file(path, text);
     if (!saved.ok) {
-        QMessageBox::critical(root, QStringLiteral("Błąd zapisu"), saved.error);
+        show_box(root, QMessageBox::Critical, QStringLiteral("Błąd zapisu"), saved.error);
         return;
     }
-    QMessageBox::information(root, QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
+    show_box(root, QMessageBox::Information, QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
 }
 
 void TarvikGUI::import_key()
@@ -401,13 +453,14 @@ void TarvikGUI::import_key()
         return;
     const KeyFileContent content = read_key_file(path);
     if (!content.ok) {
-        QMessageBox::critical(root, QStringLiteral("Błąd odczytu"), content.error);
+        show_box(root, QMessageBox::Critical, QStringLiteral("Błąd odczytu"), content.error);
         return;
     }
     // Three rotor names are needed to fill the three rotor fields.
     const RawKey key = key_from_text(content.text);
     if (!key.rotor_order || key.rotor_order->size() < 3 || !key.positions || key.positions->isEmpty()) {
-        QMessageBox::critical(root, QStringLiteral("Błąd klucza"), QStringLiteral("Nie udało się odczytać klucza."));
+        show_box(root, QMessageBox::Critical, QStringLiteral("Błąd klucza"),
+            QStringLiteral("Nie udało się odczytać klucza."));
         return;
     }
     rotor1->setCurrentText(key.rotor_order->at(0));
@@ -415,5 +468,5 @@ void TarvikGUI::import_key()
     rotor3->setCurrentText(key.rotor_order->at(2));
     entry_positions->setText(key.positions->join(u' '));
     entry_plugboard->setText(key.plugboard_str);
-    QMessageBox::information(root, QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
+    show_box(root, QMessageBox::Information, QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
 }

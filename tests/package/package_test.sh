@@ -103,6 +103,7 @@ expected=(
     usr/lib/tarvik/data/tarvik.exe
     usr/lib/tarvik/data/tarvik.ico
     usr/lib/tarvik/data/hero.png
+    usr/lib/tarvik/data/hero@2x.png
     usr/bin/tarvik
     usr/bin/tarvik-launcher
     "usr/share/applications/$cipher_id.desktop"
@@ -157,7 +158,7 @@ for program in "$app/tarvik_launcher" "$app/data/tarvik.exe"; do
         fail "${program#"$root"} links libraries that are not there: $(ldd "$program" | grep 'not found')"
     fi
 done
-for art in tarvik.ico hero.png; do
+for art in tarvik.ico hero.png hero@2x.png; do
     cmp -s "$source/art/$art" "$app/data/$art" || fail "data/$art differs from art/$art"
 done
 [ "$(readlink -f "$root/usr/bin/tarvik")" = "$app/data/tarvik.exe" ] ||

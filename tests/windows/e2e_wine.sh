@@ -110,7 +110,7 @@ timeout 120 "$WINE" "${setups[0]}" /S || fail "the installer failed"
 program_files="$WINEPREFIX/drive_c/Program Files/Tarvik"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvik"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvik'
-for file in tarvik_launcher.exe data/tarvik.exe data/tarvik.ico data/hero.png uninstall.exe; do
+for file in tarvik_launcher.exe data/tarvik.exe data/tarvik.ico data/hero.png data/hero@2x.png uninstall.exe; do
     [ -f "$program_files/$file" ] || fail "the installer did not install $file"
 done
 [ -f "$menu/Tarvik Launcher.lnk" ] || fail "no Start-menu entry 'Tarvik Launcher'"

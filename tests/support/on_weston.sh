@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs a command as a client of a weston of its own: its headless backend, or, with
+# --nested, its X11 backend in a window on the X display of the caller (where
+# xdotool's pointer and keys reach it). Weston gets a private runtime folder and
+# socket; the command gets WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland, and in the
+# nested case TARVIK_WESTON_WINDOW, the X window of weston's output; headless, also
+# QT_IM_MODULE=compose. Weston is started
+# with --debug, so that weston-debug can show its scene graph.
+# Usage: on_weston.sh [--nested] COMMAND...
+# Fails with the reason when weston cannot be started.
+set -uo pipefail
+# shellcheck source=../../scripts/lib.sh
+source "$(dirname "$0")/../../scripts/lib.sh"
+
+backend=(--backend=headless-backend.so)
+nested=
+if [ "${1:-}" = --nested ]; then
+    shift
+    [ -n "${DISPLAY:-}" ] || { echo "FAIL: --nested needs an X display (run under xvfb-run -a)." >&2; exit 1; }
+    backend=(--backend=x11-backend.so --use-pixman --width=1024 --height=768)
+    nested=1
+fi
+[ $# -gt 0 ] || { echo "usage: on_weston.sh [--nested] COMMAND..." >&2; exit 2; }
+command -v weston >/dev/null || { echo "FAIL: weston is not installed (make test installs it)." >&2; exit 1; }
+
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-weston.XXXXXX")
+chmod 700 "$runtime"
+socket="tarvik-$$-$RANDOM"
+weston_pid=
+finish() {
+    [ -n "$weston_pid" ] && end_processes "$weston_pid"
+    rm -rf "$runtime"
+}
+trap finish EXIT
+
+# No panel, no screen lock and no idle fade: nothing covers or dims the windows.
+cat >"$runtime/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+locking=false
+INI
+XDG_RUNTIME_DIR=$runtime weston "${backend[@]}" --socket="$socket" --config="$runtime/weston.ini" \
+    --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+deadline=$((SECONDS + 20))
+until [ -S "$runtime/$socket" ]; do
+    if ! kill -0 "$weston_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+        echo "FAIL: weston did not start; its log:" >&2
+        cat "$runtime/weston.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+if [ -n "$nested" ]; then
+    TARVIK_WESTON_WINDOW=$(wait_window 20 --class '^Weston Compositor$') || {
+        echo "FAIL: weston's window did not appear on the X display" >&2
+        exit 1
+    }
+    export TARVIK_WESTON_WINDOW
+    # Weston follows the X pointer only once it has entered its window from outside.
+    xdotool mousemove 0 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1 ||
+        { echo "FAIL: cannot move the pointer into weston's window" >&2; exit 1; }
+    xdotool mousemove "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1
+fi
+
+export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+# The headless weston has no seat, and Qt 6.4's Wayland input method then reads the
+# text input of an input device that is not there when it draws a text cursor: Qt's
+# own compose input method in its place.
+[ -n "$nested" ] || export QT_IM_MODULE=compose
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,161 @@
+// The cipher window on Wayland, run by on_weston.sh on a weston of its own: each
+// message box is wide enough for its whole title in the title bar that Qt draws
+// itself, and the program ends with the cipher window while the key window is open.
+#include "support/cipher_window.h"
+#include "support/file_bytes.h"
+#include "support/modal_answerer.h"
+#include "support/no_window_left.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtMath>
+
+#include <functional>
+
+namespace {
+
+// What a box showed: its title and the width of its whole title bar, borders included.
+struct ShownBox
+{
+    QString title;
+    int bar_width = 0;
+};
+
+// Notes each message box as it is shown, once Qt has sized it and made its frame.
+class BoxWatcher : public QObject
+{
+public:
+    BoxWatcher() { qApp->installEventFilter(this); }
+    ~BoxWatcher() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(object);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            QPointer<QMessageBox> shown = box;
+            QTimer::singleShot(0, this, [this, shown] {
+                if (shown)
+                    boxes.append({ shown->windowTitle(), shown->frameGeometry().width() });
+            });
+        }
+        return false;
+    }
+
+    QList<ShownBox> boxes;
+};
+
+// The width of the title in Qt's Wayland title bar: 14 px type.
+int title_width(const QString &title)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(14);
+    return qCeil(QFontMetricsF(font).horizontalAdvance(title));
+}
+
+} // namespace
+
+class WaylandWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName().startsWith(u"wayland"),
+            qPrintable(QStringLiteral("runs on Wayland, not on %1").arg(QGuiApplication::platformName())));
+    }
+
+    void cleanup() { check_no_window_left(); }
+
+    void box_shows_whole_title_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("key_file");
+        QTest::addColumn<bool>("export_it");
+        QTest::addColumn<bool>("force");
+        // key_file: empty for none, "dir" for the folder itself, "missing/key.txt"
+        // for a name in a folder that is not there; else the file's content.
+        QTest::addRow("bad setting") << QStringLiteral("Błąd konfiguracji") << QString() << false << false;
+        QTest::addRow("export") << QStringLiteral("Eksport") << QString() << true << false;
+        QTest::addRow("failed save") << QStringLiteral("Błąd zapisu") << QStringLiteral("missing/key.txt") << true
+                                     << true;
+        QTest::addRow("import") << QStringLiteral("Import")
+                                << QStringLiteral("ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: AB\n") << false
+                                << false;
+        QTest::addRow("unusable key") << QStringLiteral("Błąd klucza") << QStringLiteral("nothing of a key\n") << false
+                                      << false;
+        QTest::addRow("failed read") << QStringLiteral("Błąd odczytu") << QStringLiteral("dir") << false << true;
+    }
+
+    void box_shows_whole_title()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, key_file);
+        QFETCH(bool, export_it);
+        QFETCH(bool, force);
+
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString path = folder.filePath(QStringLiteral("key.txt"));
+        if (key_file == u"dir")
+            path = folder.path();
+        else if (key_file.startsWith(u"missing/"))
+            path = folder.filePath(key_file);
+        else if (!key_file.isEmpty())
+            QVERIFY(write_bytes(path, key_file.toUtf8()));
+
+        CipherWindow window;
+        window.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        QList<ModalStep> steps;
+        QPushButton *button = export_it ? window.gui.btn_export : window.gui.btn_import;
+        if (title == u"Błąd konfiguracji") {
+            window.gui.rotor1->setCurrentText(QStringLiteral("X"));
+            button = window.gui.btn_encrypt;
+        } else {
+            steps.append(force ? force_file(path) : choose_file(path));
+        }
+        steps.append(message_containing(title, QString()));
+
+        BoxWatcher watcher;
+        const QStringList problems = press_and_answer(button, steps);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(watcher.boxes.size(), 1);
+        const ShownBox shown = watcher.boxes.constFirst();
+        QCOMPARE(shown.title, title);
+        // Centred on the bar, the title ends 77 px before the bar's end at the latest.
+        const int needed = title_width(title) + 2 * 77;
+        QVERIFY2(shown.bar_width >= needed,
+            qPrintable(
+                QStringLiteral("the bar is %1 px wide, the whole title needs %2").arg(shown.bar_width).arg(needed)));
+    }
+
+    // The key window is no child window of the cipher window on Wayland: the program
+    // must still end when the cipher window closes while the key window is open.
+    void closing_cipher_window_ends_program()
+    {
+        CipherWindow window;
+        window.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        window.gui.btn_key->click();
+        QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
+        QTimer::singleShot(0, &window.root, [&window] { window.root.close(); });
+        // Only bounds a failure.
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &bound, [] { QCoreApplication::exit(1); });
+        bound.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+    }
+};
+
+QTEST_MAIN(WaylandWindowTest)
+#include "wayland_window_test.moc"
