@@ -178,7 +178,13 @@ done
 [ -f "$menu/Tarvik – koder-dekoder.lnk" ] || fail "no Start-menu entry for the cipher window"
 iconv -f UTF-16 -t UTF-8 "$menu/desktop.ini" | grep -qxF $'Tarvik – koder-dekoder.lnk=Tarvik – koder/dekoder\r' \
     || fail "the Start menu does not name the cipher window 'Tarvik – koder/dekoder'"
-entry=$(timeout 60 "$WINE" reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry in the registry"
+# Read until it can be, for up to 30 s: reg.exe failed once right after the installer
+# ended, with the entry there at the next read.
+deadline=$((SECONDS + 30))
+until entry=$(timeout 60 "$WINE" reg query "$uninstall_key" 2>&1 | tr -d '\r'); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no uninstall entry in the registry: $entry"
+    sleep 0.5
+done
 while IFS='|' read -r name expected; do
     value=$(sed -n "s/^ *$name  *\(REG_[A-Z]*\)  *\(.*\)$/\1 \2/p" <<<"$entry")
     [ "$value" = "$expected" ] || fail "the uninstall entry's $name is '$value', not '$expected': $entry"
