@@ -54,7 +54,7 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING 
     PATTERN "*_windows*" EXCLUDE)
 
 set(CPACK_PACKAGE_NAME tarvik)
-set(CPACK_PACKAGE_VENDOR "Tarvik")
+set(CPACK_PACKAGE_VENDOR ${TARVIK_PUBLISHER})
 set(CPACK_PACKAGE_CONTACT "Tarvik <tarvik@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text cipher tool with a simulated three-rotor cipher machine")

@@ -11,13 +11,17 @@ function(tarvik_windows_resource target description)
     set(TARVIK_RC_ICON ${PROJECT_SOURCE_DIR}/art/tarvik.ico)
     set(TARVIK_RC_NAME ${target})
     set(TARVIK_RC_DESCRIPTION ${description})
+    list(JOIN TARVIK_VERSION_NUMBERS "," TARVIK_RC_VERSION_COMMAS)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in
         ${CMAKE_BINARY_DIR}/packaging/windows/${target}.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/packaging/windows/${target}.rc)
 endfunction()
 
-tarvik_windows_resource(tarvik_launcher "Tarvik Launcher")
-tarvik_windows_resource(tarvik "Tarvik – koder/dekoder")
+# Also the names of the programs' Start-menu entries.
+set(TARVIK_LAUNCHER_DESCRIPTION "Tarvik Launcher")
+set(TARVIK_CIPHER_DESCRIPTION "Tarvik – koder/dekoder")
+tarvik_windows_resource(tarvik_launcher "${TARVIK_LAUNCHER_DESCRIPTION}")
+tarvik_windows_resource(tarvik "${TARVIK_CIPHER_DESCRIPTION}")
 
 install(TARGETS tarvik_launcher RUNTIME DESTINATION .)
 install(TARGETS tarvik RUNTIME DESTINATION data)
@@ -28,7 +32,7 @@ if(NOT (CMAKE_CROSSCOMPILING AND MINGW))
     return()
 endif()
 
-set(TARVIK_WINDOWS_DIST Tarvik-${PROJECT_VERSION}-windows-x64)
+set(TARVIK_WINDOWS_DIST ${TARVIK_PRODUCT_NAME}-${PROJECT_VERSION}-windows-x64)
 
 # The compiler's runtime libraries, which the Qt libraries need as well.
 set(TARVIK_MINGW_RUNTIME)
@@ -74,16 +78,23 @@ install(CODE "
     endif()")
 
 find_program(TARVIK_MAKENSIS makensis REQUIRED)
+list(JOIN TARVIK_VERSION_NUMBERS "." version_dots)
 add_custom_target(windows_package
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARVIK_WINDOWS_DIST}
     COMMAND ${CMAKE_COMMAND} --install . --prefix ${CMAKE_BINARY_DIR}/${TARVIK_WINDOWS_DIST} --strip
     COMMAND ${CMAKE_COMMAND}
         -D DIST=${TARVIK_WINDOWS_DIST}
+        -D PRODUCT_NAME=${TARVIK_PRODUCT_NAME}
         -D VERSION=${PROJECT_VERSION}
+        -D VERSION_NUMBERS=${version_dots}
+        -D PUBLISHER=${TARVIK_PUBLISHER}
+        "-DCOPYRIGHT=${TARVIK_COPYRIGHT}"
+        "-DLAUNCHER_NAME=${TARVIK_LAUNCHER_DESCRIPTION}"
+        "-DCIPHER_NAME=${TARVIK_CIPHER_DESCRIPTION}"
         -D MAKENSIS=${TARVIK_MAKENSIS}
         -D NSI=${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi
         -P ${PROJECT_SOURCE_DIR}/packaging/windows/package.cmake
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS tarvik tarvik_launcher
-    COMMENT "Making ${TARVIK_WINDOWS_DIST}.zip and Tarvik-${PROJECT_VERSION}-setup.exe"
+    COMMENT "Making ${TARVIK_WINDOWS_DIST}.zip and ${TARVIK_PRODUCT_NAME}-${PROJECT_VERSION}-setup.exe"
     VERBATIM)

@@ -1,8 +1,12 @@
-# Makes DIST.zip and Tarvik-VERSION-setup.exe from the installed folder DIST
-# (cmake -D DIST=... -D VERSION=... -D MAKENSIS=... -D NSI=... -P package.cmake, run
-# in the folder that holds DIST). The installer's file lists are written here from
-# the folder itself, so that the uninstaller removes exactly what was installed.
-foreach(var DIST VERSION MAKENSIS NSI)
+# Makes DIST.zip and <product>-VERSION-setup.exe from the installed folder DIST
+# (cmake -D DIST=... -D MAKENSIS=... -D NSI=... -D PRODUCT_NAME=... -D VERSION=...
+# -D VERSION_NUMBERS=... -D PUBLISHER=... -D COPYRIGHT=... -D LAUNCHER_NAME=...
+# -D CIPHER_NAME=... -P package.cmake, run in the folder that holds DIST). The
+# installer's file lists are written here from the folder itself, so that the
+# uninstaller removes exactly what was installed; its names and version details come
+# in a file of defines too, UTF-8 like the script, not through makensis' command line.
+set(defines PRODUCT_NAME VERSION VERSION_NUMBERS PUBLISHER COPYRIGHT LAUNCHER_NAME CIPHER_NAME)
+foreach(var DIST MAKENSIS NSI ${defines})
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "package.cmake needs -D ${var}=...")
     endif()
@@ -20,7 +24,10 @@ set(install_lines)
 set(uninstall_lines)
 set(dirs)
 set(current_dir "-")
+set(total_size 0)
 foreach(file IN LISTS files)
+    file(SIZE "${dist}/${file}" size)
+    math(EXPR total_size "${total_size} + ${size}")
     get_filename_component(dir "${file}" DIRECTORY)
     string(REPLACE "/" "\\" win_dir "${dir}")
     string(REPLACE "/" "\\" win_file "${file}")
@@ -51,12 +58,21 @@ endforeach()
 file(WRITE "${dist}.install.nsh" "${install_lines}")
 file(WRITE "${dist}.uninstall.nsh" "${uninstall_lines}")
 
+set(SETUP_NAME "${PRODUCT_NAME}-${VERSION}-setup")
+# The size that Windows' list of programs shows, in KiB.
+math(EXPR ESTIMATED_SIZE_KIB "(${total_size} + 1023) / 1024")
+set(define_lines)
+foreach(var ${defines} ESTIMATED_SIZE_KIB SETUP_NAME)
+    string(APPEND define_lines "!define ${var} \"${${var}}\"\n")
+endforeach()
+file(WRITE "${dist}.defines.nsh" "${define_lines}")
+
 execute_process(COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8
-        "-DVERSION=${VERSION}"
+        "-DDEFINES=${dist}.defines.nsh"
         "-DINSTALL_FILES=${dist}.install.nsh"
         "-DUNINSTALL_FILES=${dist}.uninstall.nsh"
-        "-DOUT_FILE=${CMAKE_CURRENT_BINARY_DIR}/Tarvik-${VERSION}-setup.exe"
+        "-DOUT_FILE=${CMAKE_CURRENT_BINARY_DIR}/${SETUP_NAME}.exe"
         "-DICON=${dist}/data/tarvik.ico"
         "${NSI}"
     COMMAND_ERROR_IS_FATAL ANY)
-message(STATUS "Made ${dist_name}.zip and Tarvik-${VERSION}-setup.exe")
+message(STATUS "Made ${dist_name}.zip and ${SETUP_NAME}.exe")

@@ -4,9 +4,16 @@
 #   1. the .zip unpacked into a fresh folder; data\tarvik.exe started on its own from
 #      its folder, as a double-click does; then tarvik_launcher.exe from its folder,
 #      "WŁĄCZ" pressed with the real pointer and the cipher window awaited;
-#   2. the installer run silently (/S); the installed launcher started through its
-#      Start-menu entry and pressed the same way; then the uninstaller run silently,
-#      which must leave no file, menu entry or registry key behind.
+#   2. the installer run silently (/S), which must start nothing; the uninstall entry's
+#      values read back from the registry and the version details read back from the
+#      installer and the installed programs (tests/windows/win_inspect.exe); the
+#      installed launcher started through its Start-menu entry and pressed the same
+#      way; then the uninstaller run silently, which must leave no file, menu entry or
+#      registry key behind;
+#   3. the installer run as a user runs it, with Enter on each page: each page's texts
+#      read back from its window (win_inspect.exe) before the key; the finish page's
+#      checked "Uruchom Tarvik Launcher" must start the installed launcher in its
+#      folder, which is pressed the same way.
 # Usage: tests/windows/e2e_wine.sh [build folder]   (default build-windows; make windows first)
 set -uo pipefail
 
@@ -18,12 +25,16 @@ need_built "$build" "make windows"
 build=$(cd "$build" && pwd)
 zips=("$build"/Tarvik-*-windows-x64.zip)
 setups=("$build"/Tarvik-*-setup.exe)
+inspect_tool=$build/tests/windows/win_inspect.exe
 need_built "${zips[0]}" "make windows"
 need_built "${setups[0]}" "make windows"
+need_built "$inspect_tool" "make windows"
 if [ ${#zips[@]} -ne 1 ] || [ ${#setups[@]} -ne 1 ]; then
     echo "FAIL: more than one Tarvik-*-windows-x64.zip or Tarvik-*-setup.exe in $build" >&2
     exit 1
 fi
+version=${setups[0]##*/Tarvik-}
+version=${version%-setup.exe}
 rerun_on_virtual_display "$0" "$build"
 
 WINE_SCRATCH=$(mktemp -d)
@@ -81,6 +92,54 @@ press_and_expect_cipher() {
     kill "$cipher_pid"
 }
 
+# What win_inspect.exe tells of a file or a window (see there).
+inspect() {
+    timeout 60 "$WINE" "$inspect_tool" "$@" 2>&1 | tr -d '\r'
+}
+
+# The processes of tarvik_launcher.exe in this prefix.
+prefix_launchers() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1 | grep -qi '\\tarvik_launcher\.exe$' && echo "$pid"
+    done
+}
+
+# Checks the version details of the Windows file $1 (FileDescription $2,
+# OriginalFilename $3, InternalName $4), as Explorer's Properties show them.
+check_version() {
+    local file=$1 details line numbers=$version
+    while [ "$(tr -cd . <<<"$numbers" | wc -c)" -lt 3 ]; do numbers+=.0; done
+    details=$(inspect version "$file") || fail "no version details in $file: $details"
+    grep -qx 'Translation=0415[0-9a-f]\{4\}' <<<"$details" || fail "the version details of $file are not Polish: $details"
+    for line in "ProductName=Tarvik" "ProductVersion=$version" "FileVersion=$version" "CompanyName=Tarvik" \
+        "LegalCopyright=© 2026 Tarvik" "fixed.FileVersion=$numbers" "fixed.ProductVersion=$numbers" \
+        "FileDescription=$2" "OriginalFilename=$3" "InternalName=$4"; do
+        grep -qxF "$line" <<<"$details" || fail "the version details of $file lack '$line': $details"
+    done
+}
+
+# Waits up to 60 s until the installer's window shows every line given (as
+# win_inspect.exe prints them) and keeps what it shows in $page.
+setup_title="Instalator Tarvik $version"
+wait_page() {
+    local deadline=$((SECONDS + 60)) line missing
+    while :; do
+        page=$(inspect window "$setup_title")
+        missing=
+        for line in "$@"; do
+            grep -qxF "$line" <<<"$page" || { missing=$line; break; }
+        done
+        [ -z "$missing" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "the installer did not show '$missing' within 60 s; it shows: $page"
+        sleep 0.2
+    done
+    ! grep -q Nullsoft <<<"$page" || fail "the installer names Nullsoft: $page"
+}
+
 echo "1. $(basename "${zips[0]}") in a fresh folder"
 new_prefix zip-prefix
 mkdir "$WINE_SCRATCH/unzipped"
@@ -107,6 +166,8 @@ wine_end
 echo "2. $(basename "${setups[0]}") run silently"
 new_prefix setup-prefix
 timeout 120 "$WINE" "${setups[0]}" /S || fail "the installer failed"
+# The finish page, which would start the launcher, is no part of a silent install.
+[ -z "$(prefix_launchers)" ] || fail "the silent install started the launcher"
 program_files="$WINEPREFIX/drive_c/Program Files/Tarvik"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvik"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvik'
@@ -117,7 +178,38 @@ done
 [ -f "$menu/Tarvik – koder-dekoder.lnk" ] || fail "no Start-menu entry for the cipher window"
 iconv -f UTF-16 -t UTF-8 "$menu/desktop.ini" | grep -qxF $'Tarvik – koder-dekoder.lnk=Tarvik – koder/dekoder\r' \
     || fail "the Start menu does not name the cipher window 'Tarvik – koder/dekoder'"
-timeout 60 "$WINE" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in the registry"
+# Read until it can be, for up to 30 s: reg.exe failed once right after the installer
+# ended, with the entry there at the next read.
+deadline=$((SECONDS + 30))
+until entry=$(timeout 60 "$WINE" reg query "$uninstall_key" 2>&1 | tr -d '\r'); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no uninstall entry in the registry: $entry"
+    sleep 0.5
+done
+while IFS='|' read -r name expected; do
+    value=$(sed -n "s/^ *$name  *\(REG_[A-Z]*\)  *\(.*\)$/\1 \2/p" <<<"$entry")
+    [ "$value" = "$expected" ] || fail "the uninstall entry's $name is '$value', not '$expected': $entry"
+done <<ENTRY
+DisplayName|REG_SZ Tarvik
+DisplayVersion|REG_SZ $version
+Publisher|REG_SZ Tarvik
+DisplayIcon|REG_SZ C:\\Program Files\\Tarvik\\tarvik_launcher.exe
+InstallLocation|REG_SZ C:\\Program Files\\Tarvik
+UninstallString|REG_SZ "C:\\Program Files\\Tarvik\\uninstall.exe"
+QuietUninstallString|REG_SZ "C:\\Program Files\\Tarvik\\uninstall.exe" /S
+ENTRY
+# Windows' list of programs takes the size in KiB; the uninstaller may be left out.
+estimated=$(sed -n 's/^ *EstimatedSize  *REG_DWORD  *0x\([0-9a-fA-F]*\)$/\1/p' <<<"$entry")
+[ -n "$estimated" ] || fail "the uninstall entry has no EstimatedSize as a DWORD: $entry"
+estimated=$((16#$estimated))
+installed=$(find "$program_files" -type f -printf '%s\n' | awk '{ sum += $1 } END { printf "%d", sum / 1024 }')
+[ $((100 * (estimated - installed))) -le "$installed" ] && [ $((100 * (installed - estimated))) -le "$installed" ] \
+    || fail "the uninstall entry's EstimatedSize is $estimated KiB, the installed files take $installed KiB"
+echo "  the uninstall entry: $(grep -c REG_ <<<"$entry") values, EstimatedSize $estimated KiB"
+
+check_version "${setups[0]}" "Instalator programu Tarvik" "Tarvik-$version-setup.exe" "Tarvik-$version-setup"
+check_version 'C:\Program Files\Tarvik\tarvik_launcher.exe' "Tarvik Launcher" tarvik_launcher.exe tarvik_launcher
+check_version 'C:\Program Files\Tarvik\data\tarvik.exe' "$cipher_title" tarvik.exe tarvik
+echo "  the installer and both programs carry their version details"
 
 timeout 60 "$WINE" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tarvik\Tarvik Launcher.lnk' \
     || fail "cannot start the Start-menu entry 'Tarvik Launcher'"
@@ -138,5 +230,37 @@ done
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
 ! timeout 60 "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left its registry key"
 echo "  installed, started from the Start menu, uninstalled without a trace"
+
+echo "3. $(basename "${setups[0]}") page by page"
+"$WINE" "${setups[0]}" &
+setup_pid=$!
+pids+=("$setup_pid")
+wait_page $'Static\tWitamy w kreatorze instalacji Tarvik '"$version" $'Button\t&Dalej >'
+echo "  the welcome page"
+xdotool key Return || fail "cannot press Enter"
+wait_page $'Static\tWybierz lokalizację dla instalacji' $'Edit\tC:\\Program Files\\Tarvik' $'Button\t&Zainstaluj'
+# The footer, where NSIS names itself unless told otherwise.
+grep -qxE $'Static\tTarvik '"${version//./[.]}"' ?' <<<"$page" || fail "the installer's footer is not 'Tarvik $version': $page"
+echo "  the folder page"
+xdotool key Return || fail "cannot press Enter"
+wait_page $'Static\tZakończono instalację' $'Static\tInstalacja zakończona pomyślnie.' $'Button\t&Dalej >'
+echo "  the progress page, at its end"
+xdotool key Return || fail "cannot press Enter"
+wait_page $'Static\tKończenie pracy kreatora instalacji Tarvik '"$version" \
+    $'Button\tUruchom Tarvik Launcher\tchecked' $'Button\t&Zakończ'
+echo "  the finish page, with 'Uruchom Tarvik Launcher' checked"
+[ -z "$(prefix_launchers)" ] || fail "the launcher runs before the finish page's Enter"
+xdotool key Return || fail "cannot press Enter"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the finish page did not start the launcher"
+launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+pids+=("$launcher_pid")
+grep -qxF "$launcher_pid" <<<"$(prefix_launchers)" || fail "the window 'Tarvik Launcher' is not the installed launcher's"
+for _ in $(seq 100); do
+    kill -0 "$setup_pid" 2>/dev/null || break
+    sleep 0.1
+done
+! kill -0 "$setup_pid" 2>/dev/null || fail "the installer did not end after the finish page"
+# The cipher window opens only when the launcher found data\tarvik.exe under its working folder.
+press_and_expect_cipher "$window" "$launcher_pid"
 echo "PASS"
 exit 0
