@@ -43,8 +43,8 @@ class Tree:
 
     def apps(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
-        return [app for app in desktop if app is not None
-                and app.get_process_id() in self.pids()]
+        pids = self.pids()
+        return [app for app in desktop if app is not None and process_id(app) in pids]
 
     def walk(self, node):
         yield node
@@ -64,6 +64,15 @@ class Tree:
                     continue
                 if (not role or node.getRoleName() == role) and (name is None or node.name == name):
                     return node
+        return None
+
+
+def process_id(app):
+    """The application's process id, or None for one that has ended: the desktop
+    still lists a program of an earlier scene for a moment after its end."""
+    try:
+        return app.get_process_id()
+    except GLib.GError:
         return None
 
 
@@ -165,6 +174,14 @@ class TreeScene:
         problems = []
 
         def holds():
+            try:
+                return holds_now()
+            except GLib.GError as error:
+                # An object that goes while it is read: read the tree again.
+                problems[:] = ["the bus answered: %s" % error.message]
+                return False
+
+        def holds_now():
             node = self.tree.find(row["object"])
             if node is None:
                 problems[:] = ["not found"]
