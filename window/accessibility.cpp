@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTextCursor>
 #include <QWidget>
 
 namespace {
@@ -248,6 +250,27 @@ private:
         && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// The keys that move the caret of a read-only text area, with and without Ctrl.
+struct CaretKey
+{
+    Qt::Key key;
+    bool control;
+    QTextCursor::MoveOperation move;
+};
+
+constexpr CaretKey CARET_KEYS[] = {
+    { Qt::Key_Up, false, QTextCursor::Up },
+    { Qt::Key_Down, false, QTextCursor::Down },
+    { Qt::Key_Left, false, QTextCursor::Left },
+    { Qt::Key_Right, false, QTextCursor::Right },
+    { Qt::Key_Left, true, QTextCursor::PreviousWord },
+    { Qt::Key_Right, true, QTextCursor::NextWord },
+    { Qt::Key_Home, false, QTextCursor::StartOfLine },
+    { Qt::Key_End, false, QTextCursor::EndOfLine },
+    { Qt::Key_Home, true, QTextCursor::Start },
+    { Qt::Key_End, true, QTextCursor::End },
+};
+
 // The hidden child of a window that carries its announcements.
 constexpr char ANNOUNCEMENT[] = "tarvik_announcement";
 
@@ -303,6 +326,27 @@ void close_on_escape(QWidget *window)
             return false;
         static_cast<QWidget *>(target)->close();
         return true;
+    });
+}
+
+// Qt moves and draws the caret only where the keyboard may select: then it draws it
+// even at no width at a fractional scale. Moved here, through the area's own cursor,
+// it is reported to screen readers all the same.
+void move_caret_by_keys(QPlainTextEdit *area)
+{
+    new KeyHandler(area, [](QObject *target, const QKeyEvent &key) {
+        const Qt::KeyboardModifiers others = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (others != Qt::NoModifier && others != Qt::ControlModifier)
+            return false;
+        for (const CaretKey &caret : CARET_KEYS) {
+            if (caret.key == key.key() && caret.control == (others == Qt::ControlModifier)) {
+                const bool select = key.modifiers().testFlag(Qt::ShiftModifier);
+                static_cast<QPlainTextEdit *>(target)->moveCursor(
+                    caret.move, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+                return true;
+            }
+        }
+        return false;
     });
 }
 

@@ -3,6 +3,7 @@
 class QAbstractButton;
 class QAccessibleInterface;
 class QObject;
+class QPlainTextEdit;
 class QString;
 class QWidget;
 
@@ -20,6 +21,12 @@ void press_on_enter(QAbstractButton *button);
 
 // Esc closes the window, wherever its focus is; a key event for the same reason.
 void close_on_escape(QWidget *window);
+
+// The caret of a read-only text area moves with the arrow keys, Home and End (with
+// Ctrl by words and through the whole text, with Shift selecting), so that a screen
+// reader reads the text line by line. Qt would draw a caret that moves; this one is
+// never drawn, as the area shows none.
+void move_caret_by_keys(QPlainTextEdit *area);
 
 // Has a screen reader say the text at once, as a notification of the window, with
 // nothing shown: Qt 6.4 has no announcement of its own.

@@ -406,10 +406,7 @@ void TarvikGUI::make_daily_key()
         layout->addWidget(area, 0, Qt::AlignTop | Qt::AlignHCenter);
         set_area_text(area, key.key_text);
         area->setReadOnly(true);
-        // Read-only, the caret still moves, so that a screen reader reads every line;
-        // it is not drawn, as the window never showed one.
-        area->setTextInteractionFlags(area->textInteractionFlags() | Qt::TextSelectableByKeyboard);
-        area->setCursorWidth(0);
+        move_caret_by_keys(area);
         area->setAccessibleName(QStringLiteral("Klucz dzienny"));
         close_on_escape(window);
         key_window = window;

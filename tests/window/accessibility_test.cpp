@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -109,6 +110,7 @@ private slots:
     void one_object_is_focused();
     void daily_key_is_read_line_by_line_data();
     void daily_key_is_read_line_by_line();
+    void caret_is_not_drawn();
     void keys_pass_the_application_filters_data();
     void keys_pass_the_application_filters();
     void caret_stays_on_first_tab_data();
@@ -247,6 +249,24 @@ void AccessibilityTest::daily_key_is_read_line_by_line()
     QTest::keyClick(area, Qt::Key_Backspace);
     QTest::keyClick(area, Qt::Key_Delete);
     QCOMPARE(area->toPlainText(), text);
+}
+
+// The caret moves, but it is not drawn: with the focus the area looks as without it,
+// also at a fractional scale (the test runs at 150 % too), where Qt draws even a
+// caret of no width as a line.
+void AccessibilityTest::caret_is_not_drawn()
+{
+    CipherWindow window;
+    window.root.show();
+    QPlainTextEdit *area = key_area(window);
+    QVERIFY(QTest::qWaitForWindowActive(area->window()));
+    QTRY_COMPARE(QApplication::focusWidget(), area);
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(area->textCursor().blockNumber(), 1);
+    const QImage focused = area->viewport()->grab().toImage();
+    area->clearFocus();
+    QVERIFY(!area->hasFocus());
+    QCOMPARE(area->viewport()->grab().toImage(), focused);
 }
 
 void AccessibilityTest::keys_pass_the_application_filters_data()
