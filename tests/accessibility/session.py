@@ -105,9 +105,12 @@ class Session:
     def _start_display(self):
         if not shutil.which("Xvfb"):
             raise SessionError("Xvfb is not installed")
+        # -noreset: a server resets when its last client leaves (the accessibility
+        # bus's launcher, a short xprop) and refuses clients meanwhile.
         read, write = os.pipe()
         self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+                    "-nolisten", "tcp", "-noreset"],
+                   pass_fds=[write], stderr=subprocess.DEVNULL)
         os.close(write)
         self.env["DISPLAY"] = ":" + read_fd_line(read, "Xvfb", 30)
 
@@ -128,11 +131,18 @@ class Session:
         wait_for("the accessibility bus", lambda: self.run(ask).returncode == 0, 30)
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+        log_path = os.path.join(self.root, "openbox.log")
+        with open(log_path, "w") as log:
+            openbox = self.spawn(["openbox", "--sm-disable"], stdout=log, stderr=log)
         check = ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]
-        wait_for("the window manager openbox",
-                 lambda: "window id" in self.run(check).stdout, 30)
+
+        def running():
+            if openbox.poll() is not None:
+                with open(log_path, errors="replace") as log:
+                    raise SessionError("openbox ended at start (status %d): %s"
+                                       % (openbox.returncode, log.read().strip()))
+            return "window id" in self.run(check).stdout
+        wait_for("the window manager openbox", running, 30)
 
     def _start_orca(self):
         prefs = os.path.join(self.root, "orca-prefs")
