@@ -8,12 +8,12 @@
 # nothing is sounded. Arguments are Orca's own.
 import builtins
 import importlib.machinery
-import importlib.util
 import sys
+import types
 
 loader = importlib.machinery.SourceFileLoader("orca_command", "/usr/bin/orca")
-spec = importlib.util.spec_from_loader("orca_command", loader)
-command = importlib.util.module_from_spec(spec)
+command = types.ModuleType(loader.name)
+command.__file__ = loader.path
 loader.exec_module(command)
 command.otherOrcas = lambda: []
 command.setProcessName = lambda name: True
