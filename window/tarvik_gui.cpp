@@ -375,7 +375,7 @@ void TarvikGUI::encrypt_text()
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
     set_area_text(text_out, result);
     // Silence would not tell a screen reader's user that anything happened.
-    announce(root, result.first(qMin(result.size(), HEARD_RESULT_CHARS)));
+    announce(root, result.left(HEARD_RESULT_CHARS));
 }
 
 void TarvikGUI::make_daily_key()

@@ -147,13 +147,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window.root));
         window.gui.btn_key->click();
         QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
-        QTimer::singleShot(0, &window.root, [&window] { window.root.close(); });
-        // Only bounds a failure.
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &bound, [] { QCoreApplication::exit(1); });
-        bound.start(10000);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(window.close_in_event_loop(), 0);
     }
 };
 

@@ -41,7 +41,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -1227,13 +1226,8 @@ void WindowTest::closing_cipher_window_ends_program()
     window.gui.btn_key->click();
     QVERIFY(window.gui.key_window->isVisible());
     // The event loop of the program itself: it must end when the cipher window closes,
-    // though the daily key window is still open. The second timer only bounds a failure.
-    QTimer::singleShot(0, &window.root, [&window] { window.root.close(); });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &bound, [] { QCoreApplication::exit(1); });
-    bound.start(10000);
-    QCOMPARE(QApplication::exec(), 0);
+    // though the daily key window is still open.
+    QCOMPARE(window.close_in_event_loop(), 0);
 }
 
 int main(int argc, char *argv[])

@@ -2,9 +2,11 @@
 
 #include "window/tarvik_gui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 // The cipher window on a root window of its own. Its five setting fields, rotor1,
@@ -23,6 +25,19 @@ struct CipherWindow
     {
         return { gui.rotor1->currentText(), gui.rotor2->currentText(), gui.rotor3->currentText(),
             gui.entry_positions->text(), gui.entry_plugboard->text() };
+    }
+
+    // Closes the cipher window inside the application's own event loop, and returns
+    // the loop's exit status: 0 when closing it ended the loop, 1 when the loop was
+    // still running ten seconds later.
+    [[nodiscard]] int close_in_event_loop()
+    {
+        QTimer::singleShot(0, &root, [this] { root.close(); });
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &bound, [] { QCoreApplication::exit(1); });
+        bound.start(10000);
+        return QApplication::exec();
     }
 
     void set_fields(const QStringList &values)
