@@ -5,9 +5,9 @@
 #include "engine/tarvik.h"
 #include "engine/text.h"
 #include "keys/daily_key.h"
+#include "keys/key_file.h"
 #include "keys/key_text.h"
 #include "window/accessibility.h"
-#include "window/key_file.h"
 #include "window/linear_wrap_layout.h"
 
 #include <QAccessible>

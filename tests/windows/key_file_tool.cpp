@@ -5,8 +5,8 @@
 //   key_file_tool read <path>    prints the setting that the file holds: its rotor,
 //                                positions and plugboard lines, as UTF-8
 // A failure is told on standard error, with status 1.
+#include "keys/key_file.h"
 #include "keys/key_text.h"
-#include "window/key_file.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

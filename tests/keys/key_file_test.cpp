@@ -6,7 +6,7 @@
 #include "support/unshared_file.h"
 #include "support/window_texts.h"
 
-#include "window/key_file.h"
+#include "keys/key_file.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
