@@ -64,7 +64,7 @@ void check_reader(const QString &text)
     require(
         key.plugboard_str.isEmpty() || text.contains(key.plugboard_str), "the plugboard text read stands in the text");
     if (key.rotor_order && key.positions) {
-        const QString rewritten = key_to_text(LAST_DAY, *key.rotor_order, *key.positions, key.plugboard_str);
+        const QString rewritten = key_to_text(LAST_DAY, { *key.rotor_order, *key.positions, key.plugboard_str });
         require(same_key(key_from_text(rewritten), key), "a setting read from any text reads back from its key text");
     }
 }
@@ -102,7 +102,7 @@ void check_round_trip(const std::uint8_t *data, const std::size_t size)
     plugboard.removeIf(is_line_end);
     const QString plugboard_str = trim_text(plugboard);
 
-    const RawKey key = key_from_text(key_to_text(date, rotor_order, positions, plugboard_str));
+    const RawKey key = key_from_text(key_to_text(date, { rotor_order, positions, plugboard_str }));
     require(key.rotor_order == rotor_order, "the rotor names read back");
     require(key.positions == positions, "the start letters read back");
     require(key.plugboard_str == plugboard_str, "the plugboard text reads back");
