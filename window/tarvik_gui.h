@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
