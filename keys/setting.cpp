@@ -4,6 +4,9 @@
 #include "engine/rotor.h"
 #include "engine/text.h"
 
+#include <initializer_list>
+#include <utility>
+
 const QString REFLECTOR = QStringLiteral("B");
 
 namespace {
@@ -38,5 +41,5 @@ SettingCheck check_setting(const QString &rotor1, const QString &rotor2, const Q
         if (joins_letter_to_other(token))
             return refused(QStringLiteral("Plugboard może łączyć litery A–Z tylko z innymi literami A–Z."));
     }
-    return { true, setting, {} };
+    return { true, std::move(setting), {} };
 }
