@@ -10,6 +10,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,16 +26,28 @@ const QDate LAST_DAY(9999, 12, 31);
     return std::any_of(s.cbegin(), s.cend(), [](const QChar c) { return is_white_space(c.unicode()); });
 }
 
-// LF, VT, FF, CR, FS, GS, RS, NEL, LS and PS.
-[[nodiscard]] bool is_line_end(const QChar c)
+// The characters that end a line of a key text, one by one (CR LF is a CR and an LF).
+constexpr std::array<char16_t, 10> LINE_ENDS = {
+    u'\n', // LF
+    u'\v', // VT
+    u'\f', // FF
+    u'\r', // CR
+    u'\u001C', // FS
+    u'\u001D', // GS
+    u'\u001E', // RS
+    u'\u0085', // NEL
+    u'\u2028', // LS
+    u'\u2029', // PS
+};
+
+[[nodiscard]] bool ends_line(const QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || (u >= 0x1C && u <= 0x1E) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    return std::find(LINE_ENDS.cbegin(), LINE_ENDS.cend(), c.unicode()) != LINE_ENDS.cend();
 }
 
 [[nodiscard]] bool holds_line_end(const QString &s)
 {
-    return std::any_of(s.cbegin(), s.cend(), is_line_end);
+    return std::any_of(s.cbegin(), s.cend(), ends_line);
 }
 
 [[nodiscard]] bool same_key(const RawKey &a, const RawKey &b)
@@ -64,7 +77,7 @@ void check_reader(const QString &text)
     require(
         key.plugboard_str.isEmpty() || text.contains(key.plugboard_str), "the plugboard text read stands in the text");
     if (key.rotor_order && key.positions) {
-        const QString rewritten = key_to_text(LAST_DAY, *key.rotor_order, *key.positions, key.plugboard_str);
+        const QString rewritten = key_to_text(LAST_DAY, { *key.rotor_order, *key.positions, key.plugboard_str });
         require(same_key(key_from_text(rewritten), key), "a setting read from any text reads back from its key text");
     }
 }
@@ -99,10 +112,10 @@ void check_round_trip(const std::uint8_t *data, const std::size_t size)
     const QStringList rotor_order = fuzzed_words(in);
     const QStringList positions = fuzzed_words(in);
     QString plugboard = fuzzed_text(in);
-    plugboard.removeIf(is_line_end);
+    plugboard.removeIf(ends_line);
     const QString plugboard_str = trim_text(plugboard);
 
-    const RawKey key = key_from_text(key_to_text(date, rotor_order, positions, plugboard_str));
+    const RawKey key = key_from_text(key_to_text(date, { rotor_order, positions, plugboard_str }));
     require(key.rotor_order == rotor_order, "the rotor names read back");
     require(key.positions == positions, "the start letters read back");
     require(key.plugboard_str == plugboard_str, "the plugboard text reads back");

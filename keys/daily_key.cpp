@@ -19,19 +19,19 @@ DailyKey generate_daily_key()
     // ordered triple of different names is equally likely.
     QStringList names = ROTORS.keys();
     std::shuffle(names.begin(), names.end(), random);
-    key.rotor_order = names.first(3);
+    key.setting.rotor_order = names.first(3);
 
     std::uniform_int_distribution<qsizetype> letter(0, ALPHABET.size() - 1);
     for (int i = 0; i < 3; ++i)
-        key.positions.append(ALPHABET.at(letter(random)));
+        key.setting.positions.append(ALPHABET.at(letter(random)));
 
     QString letters = ALPHABET;
     std::shuffle(letters.begin(), letters.end(), random);
     QStringList pairs;
     for (qsizetype i = 0; i < 12; i += 2)
         pairs.append(letters.sliced(i, 2));
-    key.plugboard_str = pairs.join(u' ');
+    key.setting.plugboard_str = pairs.join(u' ');
 
-    key.key_text = key_to_text(QDate::currentDate(), key.rotor_order, key.positions, key.plugboard_str);
+    key.key_text = key_to_text(QDate::currentDate(), key.setting);
     return key;
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "keys/setting.h"
+
 #include <QString>
-#include <QStringList>
 
 // A random machine setting with its key text dated today.
 struct DailyKey
 {
-    QStringList rotor_order;
-    QStringList positions;
-    QString plugboard_str;
+    MachineSetting setting;
     QString key_text;
 };
 

@@ -35,13 +35,12 @@ QStringList cut_lines(const QString &text)
 
 } // namespace
 
-QString key_to_text(
-    const QDate date, const QStringList &rotor_order, const QStringList &positions, const QString &plugboard_str)
+QString key_to_text(const QDate date, const MachineSetting &setting)
 {
     const QChar space(u' ');
     return QStringLiteral("DATA: ") + date.toString(Qt::ISODate) + u'\n' + QStringLiteral("ROTORy: ")
-        + rotor_order.join(space) + u'\n' + QStringLiteral("POZYCJE: ") + positions.join(space) + u'\n'
-        + QStringLiteral("PLUGBOARD: ") + plugboard_str + u'\n';
+        + setting.rotor_order.join(space) + u'\n' + QStringLiteral("POZYCJE: ") + setting.positions.join(space) + u'\n'
+        + QStringLiteral("PLUGBOARD: ") + setting.plugboard_str + u'\n';
 }
 
 RawKey key_from_text(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keys/setting.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -14,9 +16,9 @@ struct RawKey
     QString plugboard_str;
 };
 
-// The four-line key text ("DATA: ", "ROTORy: ", "POZYCJE: ", "PLUGBOARD: "), each line ending in LF.
-[[nodiscard]] QString key_to_text(
-    QDate date, const QStringList &rotor_order, const QStringList &positions, const QString &plugboard_str);
+// The four-line key text ("DATA: ", "ROTORy: ", "POZYCJE: ", "PLUGBOARD: ") of the date
+// and the setting, each line ending in LF; the setting stands in it as given.
+[[nodiscard]] QString key_to_text(QDate date, const MachineSetting &setting);
 
 // The last rotor, positions and plugboard lines of any text.
 [[nodiscard]] RawKey key_from_text(const QString &text);

@@ -1,13 +1,11 @@
 #include "window/tarvik_gui.h"
 
-#include "engine/plugboard.h"
 #include "engine/rotor.h"
 #include "engine/tarvik.h"
-#include "engine/text.h"
 #include "keys/daily_key.h"
+#include "keys/key_file.h"
 #include "keys/key_text.h"
 #include "window/accessibility.h"
-#include "window/key_file.h"
 #include "window/linear_wrap_layout.h"
 
 #include <QAccessible>
@@ -36,7 +34,7 @@
 
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -171,11 +169,6 @@ void show_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, con
         box.findChild<QDialogButtonBox *>()->setMinimumWidth(box_width - margins.left() - margins.right());
     }
     box.exec();
-}
-
-[[noreturn]] void refuse_setting(const QString &message)
-{
-    throw std::invalid_argument(message.toStdString());
 }
 
 // The name chosen in a key file dialog, or the empty name when the user cancelled.
@@ -325,29 +318,10 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     key_window = nullptr;
 }
 
-MachineSetting TarvikGUI::get_config() const
+SettingCheck TarvikGUI::get_config() const
 {
-    MachineSetting setting;
-    for (const QComboBox *field : { rotor1, rotor2, rotor3 }) {
-        const QString name = trim_text(field->currentText());
-        if (!ROTORS.contains(name))
-            refuse_setting(QStringLiteral("Nieprawidłowe rotory."));
-        setting.rotor_order.append(name);
-    }
-
-    setting.positions = split_text(upper_text(entry_positions->text()));
-    bool positions_ok = setting.positions.size() == 3;
-    for (const QString &piece : std::as_const(setting.positions))
-        positions_ok = positions_ok && piece.size() == 1 && ALPHABET.contains(piece.front());
-    if (!positions_ok)
-        refuse_setting(QStringLiteral("Pozycje muszą być w formacie: A B C"));
-
-    setting.plugboard_str = upper_text(trim_text(entry_plugboard->text()));
-    for (const QString &token : split_text(setting.plugboard_str)) {
-        if (joins_letter_to_other(token))
-            refuse_setting(QStringLiteral("Plugboard może łączyć litery A–Z tylko z innymi literami A–Z."));
-    }
-    return setting;
+    return check_setting(rotor1->currentText(), rotor2->currentText(), rotor3->currentText(), entry_positions->text(),
+        entry_plugboard->text());
 }
 
 namespace {
@@ -355,12 +329,12 @@ namespace {
 // The checked setting, or no value once the error box has told the user why not.
 [[nodiscard]] std::optional<MachineSetting> checked_setting(const TarvikGUI &gui)
 {
-    try {
-        return gui.get_config();
-    } catch (const std::invalid_argument &error) {
-        show_box(gui.root, QMessageBox::Critical, QStringLiteral("Błąd konfiguracji"), QString::fromUtf8(error.what()));
+    SettingCheck check = gui.get_config();
+    if (!check.ok) {
+        show_box(gui.root, QMessageBox::Critical, QStringLiteral("Błąd konfiguracji"), check.error);
         return std::nullopt;
     }
+    return std::move(check.setting);
 }
 
 } // namespace
@@ -371,7 +345,7 @@ void TarvikGUI::encrypt_text()
     if (!checked)
         return;
     const MachineSetting &setting = *checked;
-    Tarvik machine(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
+    Tarvik machine(setting.rotor_order, setting.positions, REFLECTOR, setting.plugboard_str);
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
     set_area_text(text_out, result);
     // Silence would not tell a screen reader's user that anything happened.
@@ -381,11 +355,11 @@ void TarvikGUI::encrypt_text()
 void TarvikGUI::make_daily_key()
 {
     const DailyKey key = generate_daily_key();
-    rotor1->setCurrentText(key.rotor_order.at(0));
-    rotor2->setCurrentText(key.rotor_order.at(1));
-    rotor3->setCurrentText(key.rotor_order.at(2));
-    entry_positions->setText(key.positions.join(u' '));
-    entry_plugboard->setText(key.plugboard_str);
+    rotor1->setCurrentText(key.setting.rotor_order.at(0));
+    rotor2->setCurrentText(key.setting.rotor_order.at(1));
+    rotor3->setCurrentText(key.setting.rotor_order.at(2));
+    entry_positions->setText(key.setting.positions.join(u' '));
+    entry_plugboard->setText(key.setting.plugboard_str);
 
     // A closed window is only hidden until its deletion comes round; it counts as gone.
     if (key_window.isNull() || !key_window->isVisible()) {
@@ -427,10 +401,8 @@ void TarvikGUI::export_key()
     const std::optional<MachineSetting> checked = checked_setting(*this);
     if (!checked)
         return;
-    const MachineSetting &setting = *checked;
     // Dated when the button was pressed, not when the dialog is confirmed.
-    const QString text
-        = key_to_text(QDate::currentDate(), setting.rotor_order, setting.positions, setting.plugboard_str);
+    const QString text = key_to_text(QDate::currentDate(), *checked);
     const QString path = choose_key_file(root, QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "keys/setting.h"
+
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -10,23 +11,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-// A checked machine setting: three names of ROTORS, three letters A..Z and the
-// trimmed, upper-cased plugboard text.
-struct MachineSetting
-{
-    QStringList rotor_order;
-    QStringList positions;
-    QString plugboard_str;
-};
-
 // The cipher window, built into the root window that it is given.
 class TarvikGUI
 {
 public:
     explicit TarvikGUI(QWidget *root);
 
-    // Throws std::invalid_argument whose what() is the user's message in UTF-8.
-    [[nodiscard]] MachineSetting get_config() const;
+    // The setting of the five setting fields, checked; reads them and changes none.
+    [[nodiscard]] SettingCheck get_config() const;
     void encrypt_text();
     void make_daily_key();
     void export_key();

@@ -3,6 +3,7 @@
 // encrypt against the size of the text.
 #include "engine/tarvik.h"
 #include "engine/text.h"
+#include "keys/setting.h"
 
 #include <QString>
 
@@ -59,7 +60,7 @@ const QString PLUGBOARD = QStringLiteral("AB CD EF GH");
 [[nodiscard]] Tarvik make_machine()
 {
     return Tarvik({ QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III") },
-        { QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A") }, QStringLiteral("B"), PLUGBOARD);
+        { QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A") }, REFLECTOR, PLUGBOARD);
 }
 
 // How much the resident memory grew at its peak while `run` ran, in kB.

@@ -72,11 +72,11 @@ int main(int argc, char *argv[])
     QString input;
     const double reading = best_ms(
         REPETITIONS, [] {}, [&] { input = without_trailing_line_feeds(area_text(gui.text_in)); });
-    const MachineSetting setting = gui.get_config();
+    const MachineSetting setting = gui.get_config().setting;
     const double machine = best_ms(
         REPETITIONS, [] {},
         [&] {
-            Tarvik tarvik(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str);
+            Tarvik tarvik(setting.rotor_order, setting.positions, REFLECTOR, setting.plugboard_str);
             read_size += tarvik.encrypt(input).size();
         });
     const double writing = best_ms(REPETITIONS, clear_output, [&] { set_area_text(gui.text_out, result); });

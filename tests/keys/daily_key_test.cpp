@@ -3,6 +3,7 @@
 #include "engine/text.h"
 #include "keys/daily_key.h"
 #include "keys/key_text.h"
+#include "keys/setting.h"
 
 #include <QDate>
 #include <QSet>
@@ -55,20 +56,21 @@ void DailyKeyTest::keys_are_well_formed()
         const QDate date_before = QDate::currentDate();
         const DailyKey key = generate_daily_key();
         const QDate date_after = QDate::currentDate();
+        const MachineSetting &setting = key.setting;
 
-        QCOMPARE(key.rotor_order.size(), 3);
-        for (const QString &name : key.rotor_order)
+        QCOMPARE(setting.rotor_order.size(), 3);
+        for (const QString &name : setting.rotor_order)
             QVERIFY2(names.contains(name), qPrintable(name));
-        QCOMPARE(QSet<QString>(key.rotor_order.begin(), key.rotor_order.end()).size(), 3);
+        QCOMPARE(QSet<QString>(setting.rotor_order.begin(), setting.rotor_order.end()).size(), 3);
 
-        QCOMPARE(key.positions.size(), 3);
-        for (const QString &letter : key.positions)
+        QCOMPARE(setting.positions.size(), 3);
+        for (const QString &letter : setting.positions)
             QVERIFY2(letter.size() == 1 && ALPHABET.contains(letter), qPrintable(letter));
 
-        QCOMPARE(key.plugboard_str.size(), 17);
-        const QStringList pairs = split_text(key.plugboard_str);
+        QCOMPARE(setting.plugboard_str.size(), 17);
+        const QStringList pairs = split_text(setting.plugboard_str);
         QCOMPARE(pairs.size(), 6);
-        QCOMPARE(pairs.join(u' '), key.plugboard_str);
+        QCOMPARE(pairs.join(u' '), setting.plugboard_str);
         QSet<QChar> plugged;
         for (const QString &pair : pairs) {
             QCOMPARE(pair.size(), 2);
@@ -76,7 +78,7 @@ void DailyKeyTest::keys_are_well_formed()
             plugged << pair.at(0) << pair.at(1);
         }
         QCOMPARE(plugged.size(), 12);
-        const PlugboardMap plugboard = parse_plugboard(key.plugboard_str);
+        const PlugboardMap plugboard = parse_plugboard(setting.plugboard_str);
         QCOMPARE(plugboard.size(), std::size_t(12));
         for (const QString &pair : pairs) {
             const char32_t a = pair.at(0).unicode();
@@ -86,15 +88,22 @@ void DailyKeyTest::keys_are_well_formed()
         }
 
         // The date is taken after the draws; a call across midnight may carry either date.
-        QVERIFY2(key.key_text == key_to_text(date_before, key.rotor_order, key.positions, key.plugboard_str)
-                || key.key_text == key_to_text(date_after, key.rotor_order, key.positions, key.plugboard_str),
+        QVERIFY2(key.key_text == key_to_text(date_before, setting) || key.key_text == key_to_text(date_after, setting),
             qPrintable(key.key_text));
         const RawKey read_back = key_from_text(key.key_text);
         QVERIFY(read_back.rotor_order.has_value());
-        QCOMPARE(*read_back.rotor_order, key.rotor_order);
+        QCOMPARE(*read_back.rotor_order, setting.rotor_order);
         QVERIFY(read_back.positions.has_value());
-        QCOMPARE(*read_back.positions, key.positions);
-        QCOMPARE(read_back.plugboard_str, key.plugboard_str);
+        QCOMPARE(*read_back.positions, setting.positions);
+        QCOMPARE(read_back.plugboard_str, setting.plugboard_str);
+
+        // Put into the fields, the drawn setting passes the check unchanged.
+        const SettingCheck check = check_setting(setting.rotor_order.at(0), setting.rotor_order.at(1),
+            setting.rotor_order.at(2), setting.positions.join(u' '), setting.plugboard_str);
+        QVERIFY2(check.ok, qPrintable(check.error));
+        QCOMPARE(check.setting.rotor_order, setting.rotor_order);
+        QCOMPARE(check.setting.positions, setting.positions);
+        QCOMPARE(check.setting.plugboard_str, setting.plugboard_str);
 
         key_texts.insert(key.key_text);
     }
@@ -120,13 +129,13 @@ void DailyKeyTest::draws_are_uniform()
         const DailyKey key = generate_daily_key();
         int triple = 0;
         for (int place = 0; place < 3; ++place) {
-            const auto name = names.indexOf(key.rotor_order.at(place));
+            const auto name = names.indexOf(key.setting.rotor_order.at(place));
             ++rotor_by_place[place][name];
             triple = triple * 5 + name;
-            ++letter_by_place[place][ALPHABET.indexOf(key.positions.at(place))];
+            ++letter_by_place[place][ALPHABET.indexOf(key.setting.positions.at(place))];
         }
         ++rotor_triples[triple];
-        const QString letters = QString(key.plugboard_str).remove(u' ');
+        const QString letters = QString(key.setting.plugboard_str).remove(u' ');
         for (int plug = 0; plug < 12; ++plug)
             ++letter_by_plug[plug][ALPHABET.indexOf(letters.at(plug))];
     }

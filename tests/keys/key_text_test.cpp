@@ -58,7 +58,7 @@ void KeyTextTest::writes_exact_text()
     QFETCH(QString, plugboard_str);
     QFETCH(QString, expected);
 
-    QCOMPARE(key_to_text(date, rotor_order, positions, plugboard_str), expected);
+    QCOMPARE(key_to_text(date, { rotor_order, positions, plugboard_str }), expected);
 }
 
 void KeyTextTest::reads_setting_data()
@@ -168,7 +168,7 @@ void KeyTextTest::round_trip()
     QFETCH(QStringList, positions);
     QFETCH(QString, plugboard_str);
 
-    const RawKey key = key_from_text(key_to_text(QDate(2024, 2, 29), rotor_order, positions, plugboard_str));
+    const RawKey key = key_from_text(key_to_text(QDate(2024, 2, 29), { rotor_order, positions, plugboard_str }));
     QVERIFY(key.rotor_order.has_value());
     QCOMPARE(*key.rotor_order, rotor_order);
     QVERIFY(key.positions.has_value());

@@ -65,7 +65,7 @@ QString document_text(const QPlainTextEdit *area)
 // The key file that the export writes for a checked setting, with the platform's line ends.
 QByteArray key_file_bytes(const QStringList &rotors, const QStringList &positions, const QString &plugboard)
 {
-    return text_file_bytes(key_to_text(QDate::currentDate(), rotors, positions, plugboard));
+    return text_file_bytes(key_to_text(QDate::currentDate(), { rotors, positions, plugboard }));
 }
 
 QGroupBox *group(const QWidget &root, const QString &title)
@@ -161,7 +161,7 @@ void check_encrypts(CipherWindow &window)
     window.gui.text_in->setPlainText(text);
     window.gui.text_out->setPlainText(QStringLiteral("stare"));
     QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
-    const MachineSetting setting = window.gui.get_config();
+    const MachineSetting setting = window.gui.get_config().setting;
     QCOMPARE(window.gui.text_out->toPlainText(),
         Tarvik(setting.rotor_order, setting.positions, QStringLiteral("B"), setting.plugboard_str).encrypt(text));
 }
@@ -545,29 +545,15 @@ void WindowTest::long_run_is_broken_without_word_passes()
     }
 }
 
+// The check itself is tested row by row in setting_test; here one row of each message
+// goes through the window.
 void WindowTest::refused_settings_data()
 {
     QTest::addColumn<QStringList>("setting");
     QTest::addColumn<QString>("message");
     QTest::addRow("lower-case rotor") << QStringList { "i", "II", "III", "A A A", "" } << BAD_ROTORS;
-    QTest::addRow("empty rotor") << QStringList { "I", "", "III", "A A A", "" } << BAD_ROTORS;
-    QTest::addRow("blank rotor") << QStringList { "I", "II", " \t", "A A A", "" } << BAD_ROTORS;
-    QTest::addRow("unknown rotor") << QStringList { "I", "II", "VI", "A A A", "" } << BAD_ROTORS;
-    QTest::addRow("rotor with inner blank") << QStringList { "I I", "II", "III", "A A A", "" } << BAD_ROTORS;
-    QTest::addRow("positions empty") << QStringList { "I", "II", "III", "", "" } << BAD_POSITIONS;
-    QTest::addRow("positions together") << QStringList { "I", "II", "III", "ABC", "" } << BAD_POSITIONS;
-    QTest::addRow("two positions") << QStringList { "I", "II", "III", "A B", "" } << BAD_POSITIONS;
-    QTest::addRow("four positions") << QStringList { "I", "II", "III", "A B C D", "" } << BAD_POSITIONS;
     QTest::addRow("two-letter piece") << QStringList { "I", "II", "III", "AB C D", "" } << BAD_POSITIONS;
-    QTest::addRow("digit piece") << QStringList { "I", "II", "III", "A 1 C", "" } << BAD_POSITIONS;
-    QTest::addRow("Polish capital piece") << QStringList { "I", "II", "III", "A Ł C", "" } << BAD_POSITIONS;
-    QTest::addRow("sharp s piece") << QStringList { "I", "II", "III", "A ß C", "" } << BAD_POSITIONS;
-    QTest::addRow("both wrong") << QStringList { "X", "II", "III", "AB", "A1" } << BAD_ROTORS;
-    QTest::addRow("positions before plugboard") << QStringList { "I", "II", "III", "A", "A1" } << BAD_POSITIONS;
     QTest::addRow("letter with digit") << QStringList { "I", "II", "III", "A A A", "AB a1" } << BAD_PLUGBOARD;
-    QTest::addRow("digit with letter") << QStringList { "I", "II", "III", "A A A", "1A" } << BAD_PLUGBOARD;
-    QTest::addRow("letter with Polish letter") << QStringList { "I", "II", "III", "A A A", "Aą" } << BAD_PLUGBOARD;
-    QTest::addRow("letter with emoji") << QStringList { "I", "II", "III", "A A A", "A😀" } << BAD_PLUGBOARD;
 }
 
 void WindowTest::refused_settings()
@@ -582,12 +568,10 @@ void WindowTest::refused_settings()
     QCOMPARE(window.fields(), setting);
     QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("abc"));
     QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("earlier output"));
-    try {
-        (void)window.gui.get_config();
-        QFAIL("get_config accepted the setting");
-    } catch (const std::invalid_argument &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), message);
-    }
+    const SettingCheck check = window.gui.get_config();
+    QVERIFY(!check.ok);
+    QCOMPARE(check.error, message);
+    QCOMPARE(window.fields(), setting);
 }
 
 void WindowTest::export_refuses_settings()
@@ -601,29 +585,16 @@ void WindowTest::export_refuses_settings()
     QCOMPARE(window.fields(), setting);
 }
 
+// The check itself is tested row by row in setting_test; here one row goes through
+// the window.
 void WindowTest::accepted_settings_data()
 {
     QTest::addColumn<QStringList>("setting");
     QTest::addColumn<QStringList>("rotors");
     QTest::addColumn<QStringList>("positions");
     QTest::addColumn<QString>("plugboard");
-    QTest::addRow("rotor with blanks around")
-        << QStringList { "I", " II ", "\tIII\u00A0", "A A A", "" } << QStringList { "I", "II", "III" }
-        << QStringList { "A", "A", "A" } << "";
-    QTest::addRow("one rotor three times") << QStringList { "I", "I", "I", "A A A", "" }
-                                           << QStringList { "I", "I", "I" } << QStringList { "A", "A", "A" } << "";
     QTest::addRow("lower-case positions") << QStringList { "V", "IV", "I", "a b c", "" }
                                           << QStringList { "V", "IV", "I" } << QStringList { "A", "B", "C" } << "";
-    QTest::addRow("positions with runs and tabs")
-        << QStringList { "I", "II", "III", "  Q \t\tW\u3000E  ", "" } << QStringList { "I", "II", "III" }
-        << QStringList { "Q", "W", "E" } << "";
-    QTest::addRow("lower-case plugboard")
-        << QStringList { "I", "II", "III", "A A A", " ab cd ef " } << QStringList { "I", "II", "III" }
-        << QStringList { "A", "A", "A" } << "AB CD EF";
-    QTest::addRow("pair of digits") << QStringList { "I", "II", "III", "A A A", "12" }
-                                    << QStringList { "I", "II", "III" } << QStringList { "A", "A", "A" } << "12";
-    QTest::addRow("unusable tokens") << QStringList { "I", "II", "III", "A A A", "abc a ß" }
-                                     << QStringList { "I", "II", "III" } << QStringList { "A", "A", "A" } << "ABC A SS";
 }
 
 void WindowTest::accepted_settings()
@@ -634,10 +605,11 @@ void WindowTest::accepted_settings()
     QFETCH(QString, plugboard);
     CipherWindow window;
     window.set_fields(setting);
-    const MachineSetting checked = window.gui.get_config();
-    QCOMPARE(checked.rotor_order, rotors);
-    QCOMPARE(checked.positions, positions);
-    QCOMPARE(checked.plugboard_str, plugboard);
+    const SettingCheck checked = window.gui.get_config();
+    QVERIFY(checked.ok);
+    QCOMPARE(checked.setting.rotor_order, rotors);
+    QCOMPARE(checked.setting.positions, positions);
+    QCOMPARE(checked.setting.plugboard_str, plugboard);
 
     const QString input = QStringLiteral("Ala ma kota, a kot ma Alę.\nZAŻÓŁĆ");
     window.gui.text_in->setPlainText(input);
@@ -762,8 +734,8 @@ void WindowTest::daily_key_window()
         QCOMPARE(areas.size(), 1);
         QVERIFY(areas.front()->isReadOnly());
         const QStringList f = window.fields();
-        QCOMPARE(
-            document_text(areas.front()), key_to_text(QDate::currentDate(), f.mid(0, 3), split_text(f.at(3)), f.at(4)));
+        QCOMPARE(document_text(areas.front()),
+            key_to_text(QDate::currentDate(), { f.mid(0, 3), split_text(f.at(3)), f.at(4) }));
         QCOMPARE(f.at(4).size(), 17);
     };
 
@@ -781,7 +753,7 @@ void WindowTest::daily_key_window()
 
     // The drawn setting always passes the check.
     QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
-    const MachineSetting drawn = window.gui.get_config();
+    const MachineSetting drawn = window.gui.get_config().setting;
     QCOMPARE(window.gui.text_out->toPlainText(),
         Tarvik(drawn.rotor_order, drawn.positions, QStringLiteral("B"), drawn.plugboard_str)
             .encrypt(QStringLiteral("wejście")));

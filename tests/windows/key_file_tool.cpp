@@ -5,8 +5,8 @@
 //   key_file_tool read <path>    prints the setting that the file holds: its rotor,
 //                                positions and plugboard lines, as UTF-8
 // A failure is told on standard error, with status 1.
+#include "keys/key_file.h"
 #include "keys/key_text.h"
-#include "window/key_file.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -26,9 +26,9 @@ int fail(const QString &reason)
 
 int write(const QString &path)
 {
-    const QString text
-        = key_to_text(QDate(2024, 3, 4), { QStringLiteral("IV"), QStringLiteral("V"), QStringLiteral("II") },
-            { QStringLiteral("Q"), QStringLiteral("R"), QStringLiteral("S") }, QStringLiteral("AZ BY ŻÓ"));
+    const QString text = key_to_text(QDate(2024, 3, 4),
+        { { QStringLiteral("IV"), QStringLiteral("V"), QStringLiteral("II") },
+            { QStringLiteral("Q"), QStringLiteral("R"), QStringLiteral("S") }, QStringLiteral("AZ BY ŻÓ") });
     const KeyFileSave saved = write_key_file(path, text);
     return saved.ok ? 0 : fail(saved.error);
 }

@@ -6,7 +6,7 @@
 #include "support/unshared_file.h"
 #include "support/window_texts.h"
 
-#include "window/key_file.h"
+#include "keys/key_file.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -235,6 +235,22 @@ private slots:
 #endif
 };
 
+namespace {
+
+// Rows of read_contents: a file that reads as `text`, and one that is refused because
+// its bytes stop being UTF-8 at `offset`.
+void reads_as(const QByteArray &name, const QByteArray &bytes, const QString &text)
+{
+    QTest::newRow(name.constData()) << bytes << text << QString();
+}
+
+void refused_at(const QByteArray &name, const QByteArray &bytes, qsizetype offset)
+{
+    QTest::newRow(name.constData()) << bytes << QString() << not_utf8(offset);
+}
+
+} // namespace
+
 void KeyFileTest::read_contents_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -245,16 +261,13 @@ void KeyFileTest::read_contents_data()
     const QString key = QString::fromUtf8(KEY);
     const QByteArray mark = "\xEF\xBB\xBF";
     const QByteArray from_rotors = KEY.sliced(KEY.indexOf("ROTORy"));
-    QTest::addRow("byte-order mark before the date line") << mark + KEY << key << QString();
-    QTest::addRow("byte-order mark before a rotor line")
-        << mark + from_rotors << QString::fromUtf8(from_rotors) << QString();
-    QTest::addRow("two byte-order marks") << mark + mark + KEY << u'\uFEFF' + key << QString();
-    QTest::addRow("byte-order mark at the start of a later line")
-        << QByteArray(KEY).insert(KEY.indexOf("POZYCJE"), mark)
-        << QString(key).insert(key.indexOf(u"POZYCJE"), u'\uFEFF') << QString();
-    QTest::addRow("byte-order mark before an invalid byte") << mark + "\xFF" + KEY << QString() << not_utf8(3);
-    QTest::addRow("NUL bytes in a line of its own")
-        << QByteArray("\0\0\0\n", 4) + KEY << QString(3, QChar(u'\0')) + u'\n' + key << QString();
+    reads_as("byte-order mark before the date line", mark + KEY, key);
+    reads_as("byte-order mark before a rotor line", mark + from_rotors, QString::fromUtf8(from_rotors));
+    reads_as("two byte-order marks", mark + mark + KEY, u'\uFEFF' + key);
+    reads_as("byte-order mark at the start of a later line", QByteArray(KEY).insert(KEY.indexOf("POZYCJE"), mark),
+        QString(key).insert(key.indexOf(u"POZYCJE"), u'\uFEFF'));
+    refused_at("byte-order mark before an invalid byte", mark + "\xFF" + KEY, 3);
+    reads_as("NUL bytes in a line of its own", QByteArray("\0\0\0\n", 4) + KEY, QString(3, QChar(u'\0')) + u'\n' + key);
 
     // Each invalid sequence at the start, in the middle (inside the positions line)
     // and at the very end of an otherwise good key file.
@@ -278,27 +291,24 @@ void KeyFileTest::read_contents_data()
         { "beyond U+10FFFF", "\xF4\x90\x80\x80" },
     };
     for (const auto &row : invalid) {
-        QTest::addRow("%s at the start", row.name) << row.bad + KEY << QString() << not_utf8(0);
-        QTest::addRow("%s in the middle", row.name)
-            << QByteArray(KEY).insert(middle, row.bad) << QString() << not_utf8(middle);
-        QTest::addRow("%s at the end", row.name) << KEY + row.bad << QString() << not_utf8(KEY.size());
+        const QByteArray name(row.name);
+        refused_at(name + " at the start", row.bad + KEY, 0);
+        refused_at(name + " in the middle", QByteArray(KEY).insert(middle, row.bad), middle);
+        refused_at(name + " at the end", KEY + row.bad, KEY.size());
     }
-    QTest::addRow("two-byte sequence cut off at the end") << KEY + "\xC5" << QString() << not_utf8(KEY.size());
-    QTest::addRow("three-byte sequence cut off at the end") << KEY + "\xE2\x82" << QString() << not_utf8(KEY.size());
-    QTest::addRow("four-byte sequence cut off at the end") << KEY + "\xF0\x9F\x98" << QString() << not_utf8(KEY.size());
-    QTest::addRow("encoded surrogate inside the rotor line")
-        << QByteArray("ROTORy: I II III\xED\xA0\x80\n") << QString() << not_utf8(16);
+    refused_at("two-byte sequence cut off at the end", KEY + "\xC5", KEY.size());
+    refused_at("three-byte sequence cut off at the end", KEY + "\xE2\x82", KEY.size());
+    refused_at("four-byte sequence cut off at the end", KEY + "\xF0\x9F\x98", KEY.size());
+    refused_at("encoded surrogate inside the rotor line", "ROTORy: I II III\xED\xA0\x80\n", 16);
 
     // Valid multi-byte characters before the bad byte: the offset counts bytes, not characters.
     const QByteArray wide = "# zażółć \xF0\x9F\x94\x91 \xEF\xBF\xBD\n";
-    QTest::addRow("bad byte after Polish letters, a four-byte character and U+FFFD")
-        << wide + "\xFF" + KEY << QString() << not_utf8(wide.size());
+    refused_at("bad byte after Polish letters, a four-byte character and U+FFFD", wide + "\xFF" + KEY, wide.size());
     // "# zażółć\n" is 13 bytes, "ROTORy: " 8 more.
-    QTest::addRow("overlong slash after Polish letters")
-        << QByteArray("# zażółć\nROTORy: \xC0\xAF\n") << QString() << not_utf8(21);
+    refused_at("overlong slash after Polish letters", "# zażółć\nROTORy: \xC0\xAF\n", 21);
 
     const QByteArray binary = seeded_random_bytes(64 * 1024);
-    QTest::addRow("random bytes") << binary << QString() << not_utf8(longest_valid_utf8_prefix(binary));
+    refused_at("random bytes", binary, longest_valid_utf8_prefix(binary));
 
     // No size limit applies.
     QByteArray large;
@@ -307,7 +317,7 @@ void KeyFileTest::read_contents_data()
     while (large.size() < 30 * 1000 * 1000)
         large += padding;
     large += KEY;
-    QTest::addRow("file of 30 MB") << large << QString::fromUtf8(large) << QString();
+    reads_as("file of 30 MB", large, QString::fromUtf8(large));
 }
 
 void KeyFileTest::read_contents()
@@ -329,6 +339,58 @@ void KeyFileTest::read_contents()
 
 // How a path that the user chose reads.
 enum class ReadEnd { key, not_regular, system_error };
+
+// What stands at a path that the user chose to read.
+enum class ChosenPath {
+    missing_file,
+    file_in_missing_folder,
+    folder_holding_key_file,
+    device, // the row's device
+    dangling_link,
+    link_to_itself,
+    link_to_dev_zero,
+    link_to_key_file,
+    named_pipe,
+    link_to_named_pipe,
+    key_file_held_open,
+    name_windows_forbids,
+};
+
+// What stands at the target of a failing write before it.
+enum class WriteTarget {
+    nothing,
+    key_file, // an older key file
+    folder, // a folder that holds a file
+    system_file, // a file of the system, whose content the test leaves alone
+    read_only_key_file,
+    key_file_held_open,
+};
+
+namespace {
+
+// Rows of read_paths: a path that reads as the key file, one refused as no regular
+// file, one that fails with the system's error `error_number`, and a device.
+void reads_key(const char *name, ChosenPath chosen)
+{
+    QTest::newRow(name) << chosen << QString() << ReadEnd::key << 0;
+}
+
+void not_regular_file(const char *name, ChosenPath chosen)
+{
+    QTest::newRow(name) << chosen << QString() << ReadEnd::not_regular << 0;
+}
+
+void fails_with(const char *name, ChosenPath chosen, int error_number)
+{
+    QTest::newRow(name) << chosen << QString() << ReadEnd::system_error << error_number;
+}
+
+void device(const char *name, const QString &path)
+{
+    QTest::newRow(name) << ChosenPath::device << path << ReadEnd::not_regular << 0;
+}
+
+} // namespace
 
 void KeyFileTest::dialog_folder_data()
 {
@@ -427,76 +489,101 @@ void KeyFileTest::dialog_folder()
 
 void KeyFileTest::read_paths_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ChosenPath>("chosen");
+    QTest::addColumn<QString>("device_path"); // for a device: its path
     QTest::addColumn<ReadEnd>("end");
     QTest::addColumn<int>("error_number"); // for a system error: its number (system_error_text)
 
-    QTest::addRow("missing file") << "missing" << ReadEnd::system_error << FILE_NOT_FOUND;
-    QTest::addRow("file in a missing folder") << "missing_folder" << ReadEnd::system_error << PATH_NOT_FOUND;
-    QTest::addRow("folder holding a key file") << "folder" << ReadEnd::not_regular << 0;
+    fails_with("missing file", ChosenPath::missing_file, FILE_NOT_FOUND);
+    fails_with("file in a missing folder", ChosenPath::file_in_missing_folder, PATH_NOT_FOUND);
+    not_regular_file("folder holding a key file", ChosenPath::folder_holding_key_file);
 #ifdef Q_OS_UNIX
-    QTest::addRow("/dev/zero") << "/dev/zero" << ReadEnd::not_regular << 0;
-    QTest::addRow("/dev/urandom") << "/dev/urandom" << ReadEnd::not_regular << 0;
-    QTest::addRow("/dev/null") << "/dev/null" << ReadEnd::not_regular << 0;
-    QTest::addRow("dangling link") << "dangling" << ReadEnd::system_error << ENOENT;
-    QTest::addRow("link to itself") << "loop" << ReadEnd::system_error << ELOOP;
-    QTest::addRow("link to /dev/zero") << "zero_link" << ReadEnd::not_regular << 0;
-    QTest::addRow("link to a key file") << "key_link" << ReadEnd::key << 0;
+    for (const char *path : { "/dev/zero", "/dev/urandom", "/dev/null" })
+        device(path, QString::fromUtf8(path));
+    fails_with("dangling link", ChosenPath::dangling_link, ENOENT);
+    fails_with("link to itself", ChosenPath::link_to_itself, ELOOP);
+    not_regular_file("link to /dev/zero", ChosenPath::link_to_dev_zero);
+    reads_key("link to a key file", ChosenPath::link_to_key_file);
     // Opening a pipe for reading would wait for a writer for ever.
-    QTest::addRow("named pipe") << "pipe" << ReadEnd::not_regular << 0;
-    QTest::addRow("link to a named pipe") << "fifo_link" << ReadEnd::not_regular << 0;
+    not_regular_file("named pipe", ChosenPath::named_pipe);
+    not_regular_file("link to a named pipe", ChosenPath::link_to_named_pipe);
 #endif
 #ifdef Q_OS_WIN
-    QTest::addRow("the NUL device") << "\\\\.\\NUL" << ReadEnd::not_regular << 0;
+    device("the NUL device", QStringLiteral("\\\\.\\NUL"));
     // Reading a pipe would wait for its server to write, for ever.
-    QTest::addRow("named pipe") << "pipe" << ReadEnd::not_regular << 0;
-    QTest::addRow("key file held open by another") << "held" << ReadEnd::system_error << int(ERROR_SHARING_VIOLATION);
-    QTest::addRow("name with a character that Windows forbids")
-        << "a<b.txt" << ReadEnd::system_error << int(ERROR_INVALID_NAME);
+    not_regular_file("named pipe", ChosenPath::named_pipe);
+    fails_with("key file held open by another", ChosenPath::key_file_held_open, int(ERROR_SHARING_VIOLATION));
+    fails_with("name with a character that Windows forbids", ChosenPath::name_windows_forbids, int(ERROR_INVALID_NAME));
 #endif
 }
 
 void KeyFileTest::read_paths()
 {
-    QFETCH(QString, kind);
+    QFETCH(ChosenPath, chosen);
+    QFETCH(QString, device_path);
     QFETCH(ReadEnd, end);
     QFETCH(int, error_number);
     QTemporaryDir dir;
     const QString key_file = key_file_with(dir, KEY);
     QVERIFY(!key_file.isEmpty());
-    QString path = dir.filePath(QStringLiteral("wybrany"));
-    if (kind == u"folder") {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wybrany")));
-        QVERIFY(write_bytes(dir.filePath(QStringLiteral("wybrany/klucz.txt")), KEY));
-    } else if (kind == u"missing_folder") {
-        path = dir.filePath(QStringLiteral("brak/klucz.txt"));
-    } else if (kind.startsWith(u'/') || kind.startsWith(u'\\')) {
-        path = kind;
-    } else if (kind.contains(u'.')) {
-        path = dir.filePath(kind);
-    }
+    const bool through_pipe = chosen == ChosenPath::named_pipe || chosen == ChosenPath::link_to_named_pipe;
 #ifdef Q_OS_UNIX
     const QString pipe = dir.filePath(QStringLiteral("kolejka"));
-    if (kind == u"pipe" || kind == u"fifo_link")
+    if (through_pipe)
         QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString link_target = kind == u"dangling" ? dir.filePath(QStringLiteral("nie_ma"))
-        : kind == u"loop"                           ? path
-        : kind == u"zero_link"                      ? QStringLiteral("/dev/zero")
-        : kind == u"key_link"                       ? key_file
-        : kind == u"fifo_link"                      ? pipe
-                                                    : QString();
-    if (!link_target.isEmpty())
-        QVERIFY(QFile::link(link_target, path));
 #else
     const QString pipe = QStringLiteral("\\\\.\\pipe\\tarvik-key-file-test-%1").arg(QCoreApplication::applicationPid());
-    std::optional<UnsharedFile> holder;
-    if (kind == u"held")
-        QVERIFY(holder.emplace(path = key_file).is_open());
 #endif
-    if (kind == u"pipe")
+
+    QString path = dir.filePath(QStringLiteral("wybrany"));
+    QString link_target; // a link at the path leads there
+    switch (chosen) {
+    case ChosenPath::missing_file:
+        break;
+    case ChosenPath::file_in_missing_folder:
+        path = dir.filePath(QStringLiteral("brak/klucz.txt"));
+        break;
+    case ChosenPath::folder_holding_key_file:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("wybrany")));
+        QVERIFY(write_bytes(dir.filePath(QStringLiteral("wybrany/klucz.txt")), KEY));
+        break;
+    case ChosenPath::device:
+        path = device_path;
+        break;
+    case ChosenPath::dangling_link:
+        link_target = dir.filePath(QStringLiteral("nie_ma"));
+        break;
+    case ChosenPath::link_to_itself:
+        link_target = path;
+        break;
+    case ChosenPath::link_to_dev_zero:
+        link_target = QStringLiteral("/dev/zero");
+        break;
+    case ChosenPath::link_to_key_file:
+        link_target = key_file;
+        break;
+    case ChosenPath::named_pipe:
         path = pipe;
+        break;
+    case ChosenPath::link_to_named_pipe:
+        link_target = pipe;
+        break;
+    case ChosenPath::key_file_held_open:
+        path = key_file;
+        break;
+    case ChosenPath::name_windows_forbids:
+        path = dir.filePath(QStringLiteral("a<b.txt"));
+        break;
+    }
+    if (!link_target.isEmpty())
+        QVERIFY(QFile::link(link_target, path));
+#ifdef Q_OS_WIN
+    std::optional<UnsharedFile> holder;
+    if (chosen == ChosenPath::key_file_held_open)
+        QVERIFY(holder.emplace(path).is_open());
+#endif
     std::optional<PipeWatchdog> watchdog;
-    if (kind == u"pipe" || kind == u"fifo_link")
+    if (through_pipe)
         watchdog.emplace(pipe);
 #ifdef Q_OS_WIN
     QVERIFY(!watchdog || watchdog->is_open());
@@ -519,58 +606,69 @@ void KeyFileTest::read_paths()
 void KeyFileTest::write_fails_data()
 {
     QTest::addColumn<QString>("target"); // relative names lie in the test's own folder
+    QTest::addColumn<WriteTarget>("before");
     QTest::addColumn<QString>("error"); // "%1" stands for the target's path
-    QTest::addColumn<bool>("exists"); // the target exists and must stay as it was
 
-    QTest::addRow("missing folder") << "brak/klucz.txt" << system_error_text(PATH_NOT_FOUND) << false;
-    QTest::addRow("folder as the name") << "folder" << QStringLiteral("Filename refers to a directory") << true;
+    QTest::addRow("missing folder") << "brak/klucz.txt" << WriteTarget::nothing << system_error_text(PATH_NOT_FOUND);
+    QTest::addRow("folder as the name") << "folder" << WriteTarget::folder
+                                        << QStringLiteral("Filename refers to a directory");
 #ifdef Q_OS_LINUX
     // Folders under /proc take no new file, not even from root.
-    QTest::addRow("missing folder under /proc/sys") << "/proc/sys/tarvik-brak/klucz.txt" << errno_text(ENOENT) << false;
-    QTest::addRow("new file in /proc/sys") << "/proc/sys/tarvik-klucz.txt" << errno_text(EACCES) << false;
-    QTest::addRow("new file in /proc/self") << "/proc/self/tarvik-klucz.txt" << errno_text(EPERM) << false;
+    QTest::addRow("missing folder under /proc/sys")
+        << "/proc/sys/tarvik-brak/klucz.txt" << WriteTarget::nothing << errno_text(ENOENT);
+    QTest::addRow("new file in /proc/sys")
+        << "/proc/sys/tarvik-klucz.txt" << WriteTarget::nothing << errno_text(EACCES);
+    QTest::addRow("new file in /proc/self")
+        << "/proc/self/tarvik-klucz.txt" << WriteTarget::nothing << errno_text(EPERM);
     // A harmless file of this process: its folder takes no new file.
-    QTest::addRow("existing file in /proc/self") << "/proc/self/comm" << errno_text(EPERM) << true;
+    QTest::addRow("existing file in /proc/self") << "/proc/self/comm" << WriteTarget::system_file << errno_text(EPERM);
     // The name fits, the temporary file written beside it does not.
     QTest::addRow("existing file with a name of 254 bytes")
-        << QString(250, u'k') + QStringLiteral(".txt") << errno_text(ENAMETOOLONG) << true;
+        << QString(250, u'k') + QStringLiteral(".txt") << WriteTarget::key_file << errno_text(ENAMETOOLONG);
 #endif
 #ifdef Q_OS_WIN
     QTest::addRow("name with a character that Windows forbids")
-        << "a<b.txt" << windows_error_text(ERROR_INVALID_NAME) << false;
+        << "a<b.txt" << WriteTarget::nothing << windows_error_text(ERROR_INVALID_NAME);
     // The read-only attribute holds for every user, unlike a file mode for root on Unix.
-    QTest::addRow("read-only key file replaced")
-        << "tylko_do_odczytu.txt" << QStringLiteral("Existing file %1 is not writable") << true;
+    QTest::addRow("read-only key file replaced") << "tylko_do_odczytu.txt" << WriteTarget::read_only_key_file
+                                                 << QStringLiteral("Existing file %1 is not writable");
     // The new key file is written beside it, but cannot take its place.
-    QTest::addRow("key file held open by another") << "zajety.txt" << windows_error_text(ERROR_ACCESS_DENIED) << true;
+    QTest::addRow("key file held open by another")
+        << "zajety.txt" << WriteTarget::key_file_held_open << windows_error_text(ERROR_ACCESS_DENIED);
 #endif
 }
 
 void KeyFileTest::write_fails()
 {
     QFETCH(QString, target);
+    QFETCH(WriteTarget, before);
     QFETCH(QString, error);
-    QFETCH(bool, exists);
     QTemporaryDir dir;
     const QString old_key_file = dir.filePath(QStringLiteral("stary.txt"));
     QVERIFY(write_bytes(old_key_file, OLD_KEY));
-    const bool folder = target == u"folder";
     const QString path = target.startsWith(u'/') ? target : dir.filePath(target);
-    if (folder) {
+    switch (before) {
+    case WriteTarget::nothing:
+    case WriteTarget::system_file:
+        break;
+    case WriteTarget::folder:
         QVERIFY(QDir(dir.path()).mkdir(target));
-        QVERIFY(write_bytes(dir.filePath(QStringLiteral("folder/inny.txt")), OLD_KEY));
-    } else if (exists && !target.startsWith(u'/')) {
+        QVERIFY(write_bytes(QDir(path).filePath(QStringLiteral("inny.txt")), OLD_KEY));
+        break;
+    case WriteTarget::key_file:
+    case WriteTarget::key_file_held_open:
         QVERIFY(write_bytes(path, OLD_KEY));
+        break;
+    case WriteTarget::read_only_key_file:
+        QVERIFY(write_bytes(path, OLD_KEY, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+        break;
     }
-#ifdef Q_OS_WIN
-    if (target == u"tylko_do_odczytu.txt")
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
-#endif
+    const bool folder = before == WriteTarget::folder;
     const QByteArray target_before = folder ? QByteArray() : read_bytes(path);
     const QStringList entries_before = entries(dir.path());
 #ifdef Q_OS_WIN
     std::optional<UnsharedFile> holder;
-    if (target == u"zajety.txt")
+    if (before == WriteTarget::key_file_held_open)
         QVERIFY(holder.emplace(path).is_open());
 #endif
 
@@ -584,8 +682,8 @@ void KeyFileTest::write_fails()
     QCOMPARE(read_bytes(old_key_file), OLD_KEY);
     if (folder) {
         QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(read_bytes(dir.filePath(QStringLiteral("folder/inny.txt"))), OLD_KEY);
-    } else if (exists) {
+        QCOMPARE(read_bytes(QDir(path).filePath(QStringLiteral("inny.txt"))), OLD_KEY);
+    } else if (before != WriteTarget::nothing) {
         QCOMPARE(read_bytes(path), target_before);
     } else {
         QVERIFY(!QFileInfo::exists(path));

@@ -1,4 +1,4 @@
-#include "window/key_file.h"
+#include "keys/key_file.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
