@@ -204,14 +204,12 @@ QAccessibleInterface *rotor_box_accessible(const QString &class_name, QWidget *w
         auto *combo = qobject_cast<QComboBox *>(widget);
         if (combo != nullptr && combo->property(NAMED_BY_LABEL).toBool())
             return new LabelledComboAccessible(combo);
-        return nullptr;
     }
     if (class_name == u"QLineEdit") {
         auto *entry = qobject_cast<QLineEdit *>(widget);
         // Asked for while the box builds it, before it is the box's entry.
         if (entry != nullptr && qobject_cast<QComboBox *>(entry->parentWidget()) != nullptr)
             return new ComboEntryAccessible(entry);
-        return nullptr;
     }
     return nullptr;
 }

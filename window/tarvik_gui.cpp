@@ -40,7 +40,7 @@ namespace {
 // A screen reader hears this much of the result of an encryption, its beginning.
 constexpr qsizetype HEARD_RESULT_CHARS = 200;
 
-// The three frames stacked in the root window, top to bottom.
+// The three frames of the root window, top to bottom.
 struct Frames
 {
     QGroupBox *frame_cfg;
@@ -48,7 +48,7 @@ struct Frames
     QWidget *frame_buttons;
 };
 
-// Only the text frame takes the window's extra height.
+// Stacks the three frames in the root window; only the text frame takes extra height.
 [[nodiscard]] Frames build_frames(QWidget *root)
 {
     // Each frame has 10 px at its sides and 5 px above and below; between two
@@ -170,7 +170,7 @@ void build_button_row(TarvikGUI &gui, QWidget *frame_buttons)
     const auto add_button = [&](const QString &text, void (TarvikGUI::*handler)()) {
         auto *button = new QPushButton(text, frame_buttons);
         buttons->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, gui.root, [gui = &gui, handler] { (gui->*handler)(); });
+        QObject::connect(button, &QPushButton::clicked, gui.root, [target = &gui, handler] { (target->*handler)(); });
         // Not auto-default buttons: those take a default frame and grow in some styles.
         press_on_enter(button);
         return button;
