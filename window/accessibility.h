@@ -7,11 +7,9 @@ class QPlainTextEdit;
 class QString;
 class QWidget;
 
-// Marks the combo boxes that a screen reader names by their label.
-inline constexpr char NAMED_BY_LABEL[] = "tarvik_named_by_label";
-
 // The cipher program's accessibility factory: the roles and states that Qt's own
-// interfaces give wrongly to its windows and fields.
+// interfaces give wrongly to its windows and fields (the rotor fields' own in
+// rotor_box_accessibility.h).
 [[nodiscard]] QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *object);
 
 // Enter and keypad Enter press the focused button, as Space does. Handled as key

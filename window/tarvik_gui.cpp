@@ -6,7 +6,9 @@
 #include "keys/key_file.h"
 #include "keys/key_text.h"
 #include "window/accessibility.h"
-#include "window/linear_wrap_layout.h"
+#include "window/char_size.h"
+#include "window/rotor_box_accessibility.h"
+#include "window/wayland.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -23,13 +25,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 #include <QtMath>
 
 #include <initializer_list>
@@ -38,84 +35,48 @@
 
 namespace {
 
-// QLineEdit keeps this many pixels free on each side of its text.
-constexpr int LINE_EDIT_TEXT_MARGIN = 2;
-
 // A screen reader hears this much of the result of an encryption, its beginning.
 constexpr qsizetype HEARD_RESULT_CHARS = 200;
 
-// The width of `chars` digits zero in the widget's font; the advance is fractional,
-// and rounding it first would let a 41st character into a 40-character area.
-[[nodiscard]] int chars_width(const QWidget *widget, int chars)
+// The three frames of the root window, top to bottom.
+struct Frames
 {
-    return qCeil(chars * QFontMetricsF(widget->font()).horizontalAdvance(u'0'));
+    QGroupBox *frame_cfg;
+    QGroupBox *frame_text;
+    QWidget *frame_buttons;
+};
+
+// Stacks the three frames in the root window; only the text frame takes extra height.
+[[nodiscard]] Frames build_frames(QWidget *root)
+{
+    // Each frame has 10 px at its sides and 5 px above and below; between two
+    // frames their margins add up to 10 px.
+    auto *stack = new QVBoxLayout(root);
+    stack->setContentsMargins(10, 5, 10, 5);
+    stack->setSpacing(10);
+
+    auto *frame_cfg = new QGroupBox(QStringLiteral("Konfiguracja"), root);
+    frame_cfg->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *frame_text = new QGroupBox(QStringLiteral("Tekst"), root);
+    frame_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // A plain container: a frame would look like a window of its own to a screen reader.
+    auto *frame_buttons = new QWidget(root);
+    frame_buttons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    stack->addWidget(frame_cfg, 0);
+    stack->addWidget(frame_text, 1);
+    stack->addWidget(frame_buttons, 0);
+    return { frame_cfg, frame_text, frame_buttons };
 }
 
-// The width at which a single-line entry shows `chars` characters of its font.
-[[nodiscard]] int line_edit_width(const QLineEdit *edit, int chars)
+// A grid without margins or spacing that keeps its own size at the top left when
+// its frame grows.
+[[nodiscard]] QGridLayout *new_frame_grid(QWidget *frame)
 {
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    option.state |= QStyle::State_Sunken;
-    const QMargins text = edit->textMargins();
-    const QMargins contents = edit->contentsMargins();
-    const int inner = chars_width(edit, chars) + 2 * LINE_EDIT_TEXT_MARGIN + text.left() + text.right()
-        + contents.left() + contents.right();
-    return edit->style()
-        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->fontMetrics().height()), edit)
-        .width();
-}
-
-// The width at which an editable combo box shows `chars` characters in its entry,
-// besides its frame and its arrow.
-[[nodiscard]] int combo_width(const QComboBox *combo, int chars)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = true;
-    option.frame = combo->hasFrame();
-    const int inner = chars_width(combo, chars) + 2 * LINE_EDIT_TEXT_MARGIN;
-    return combo->style()
-        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(inner, combo->fontMetrics().height()), combo)
-        .width();
-}
-
-// The height that the text areas' layout gives each line of the font: ascent,
-// descent and the leading, rounded up, and a negative leading rounded up on its own.
-// Windows' fonts have a leading, so their lines are higher than the font's height.
-[[nodiscard]] int text_line_height(const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const qreal leading = metrics.leading();
-    return qCeil(metrics.ascent() + metrics.descent() + qMax(qreal(0), leading)) + (leading < 0 ? qCeil(leading) : 0);
-}
-
-// A fixed size that holds `columns` characters by `lines` lines of the area's font.
-void size_text_area(QPlainTextEdit *area, int columns, int lines)
-{
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int chrome_w = 2 * area->frameWidth() + 2 * qCeil(area->document()->documentMargin())
-        + area->contentsMargins().left() + area->contentsMargins().right() + area->cursorWidth();
-    const int chrome_h = 2 * area->frameWidth() + 2 * qCeil(area->document()->documentMargin())
-        + area->contentsMargins().top() + area->contentsMargins().bottom();
-    area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    area->setFixedSize(chars_width(area, columns) + chrome_w, lines * text_line_height(area->font()) + chrome_h);
-}
-
-// A text area that breaks its lines as Qt's default wrap does (at a word boundary,
-// else anywhere), in time linear in the text also where it has no break for a long way.
-[[nodiscard]] QPlainTextEdit *new_text_area(QWidget *parent)
-{
-    auto *area = new QPlainTextEdit(parent);
-    auto *document = new QTextDocument(area);
-    auto *layout = new LinearWrapLayout(document);
-    layout->setPaintDevice(area->viewport());
-    document->setDocumentLayout(layout);
-    document->setDefaultFont(area->font());
-    area->setDocument(document);
-    return area;
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return grid;
 }
 
 // A label pinned to the left of its grid cell, the buddy label of `field`: screen
@@ -128,23 +89,95 @@ void add_label(QGridLayout *grid, const QString &text, int row, int column, QWid
     grid->addWidget(label, row, column, Qt::AlignLeft);
 }
 
-constexpr Qt::WindowFlags KEY_WINDOW_FLAGS = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-
-[[nodiscard]] bool on_wayland()
+// A rotor field in the grid's row: an editable combo box of the rotor names,
+// 5 characters wide, centred in column 1, with its label in column 0.
+[[nodiscard]] QComboBox *add_rotor_field(
+    QGridLayout *grid, const QString &text, int row, const QStringList &rotor_values, const QString &initial)
 {
-    return QGuiApplication::platformName().startsWith(u"wayland");
+    auto *combo = new QComboBox(grid->parentWidget());
+    combo->setProperty(NAMED_BY_LABEL, true);
+    add_label(grid, text, row, 0, combo);
+    combo->setEditable(true);
+    combo->addItems(rotor_values);
+    // Typed text is neither completed nor added to the choices.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->setCurrentIndex(rotor_values.indexOf(initial));
+    combo->setFixedWidth(combo_width(combo, 5));
+    grid->addWidget(combo, row, 1, Qt::AlignCenter);
+    return combo;
 }
 
-// Weston hands the keyboard of a window to its last child window whenever the window
-// is activated, so a key window that is the cipher window's child there would keep
-// the cipher window from ever taking typing. On Wayland it stays a window of its own.
-void keep_parent_focusable(QWidget *window)
+// The five setting fields in the "Konfiguracja" frame, rows 0 to 4 of its grid.
+void build_setting_fields(TarvikGUI &gui, QGroupBox *frame_cfg)
 {
-    if (!on_wayland())
-        return;
-    window->winId();
-    window->windowHandle()->setTransientParent(nullptr);
+    QGridLayout *cfg = new_frame_grid(frame_cfg);
+    const QStringList rotor_values = ROTORS.keys();
+    gui.rotor1 = add_rotor_field(cfg, QStringLiteral("Rotor 1 (lewy):"), 0, rotor_values, QStringLiteral("I"));
+    gui.rotor2 = add_rotor_field(cfg, QStringLiteral("Rotor 2 (środkowy):"), 1, rotor_values, QStringLiteral("II"));
+    gui.rotor3 = add_rotor_field(cfg, QStringLiteral("Rotor 3 (prawy):"), 2, rotor_values, QStringLiteral("III"));
+
+    gui.entry_positions = new QLineEdit(QStringLiteral("A A A"), frame_cfg);
+    add_label(cfg, QStringLiteral("Pozycje (np. A B C):"), 3, 0, gui.entry_positions);
+    gui.entry_positions->setFixedWidth(line_edit_width(gui.entry_positions, 10));
+    cfg->addWidget(gui.entry_positions, 3, 1, Qt::AlignCenter);
+
+    gui.entry_plugboard = new QLineEdit(frame_cfg);
+    add_label(cfg, QStringLiteral("Plugboard (np. AB CD EF):"), 4, 0, gui.entry_plugboard);
+    // At least 30 characters; it fills the two columns it spans.
+    gui.entry_plugboard->setMinimumWidth(line_edit_width(gui.entry_plugboard, 30));
+    gui.entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    cfg->addWidget(gui.entry_plugboard, 4, 1, 1, 2);
+    // A new entry has not reported its caret yet and would report it on the first Tab,
+    // before its focus: a screen reader then takes the focus as known and says nothing.
+    for (QLineEdit *entry : { gui.entry_positions, gui.entry_plugboard })
+        entry->setCursorPosition(entry->cursorPosition());
+}
+
+// A text area of 40 characters by 10 lines in row 1 of the grid's column, 5 px inside
+// its cell, below its label.
+[[nodiscard]] QPlainTextEdit *add_text_area(QGridLayout *grid, const QString &text, int column)
+{
+    auto *area = new_text_area(grid->parentWidget());
+    add_label(grid, text, 0, column, area);
+    // Tab moves on to the next field; a tab character can still be pasted.
+    area->setTabChangesFocus(true);
+    size_text_area(area, 40, 10);
+    auto *margin = new QVBoxLayout;
+    margin->setContentsMargins(5, 5, 5, 5);
+    margin->addWidget(area);
+    grid->addLayout(margin, 1, column);
+    return area;
+}
+
+// The input and the output area side by side in the "Tekst" frame.
+void build_text_areas(TarvikGUI &gui, QGroupBox *frame_text)
+{
+    QGridLayout *texts = new_frame_grid(frame_text);
+    gui.text_in = add_text_area(texts, QStringLiteral("Wejście:"), 0);
+    gui.text_out = add_text_area(texts, QStringLiteral("Wyjście:"), 1);
+}
+
+// The four buttons from the left of the button row, 5 px before the first and 10 px
+// between neighbours, each calling its handler.
+void build_button_row(TarvikGUI &gui, QWidget *frame_buttons)
+{
+    auto *buttons = new QHBoxLayout(frame_buttons);
+    buttons->setContentsMargins(5, 0, 5, 0);
+    buttons->setSpacing(10);
+    const auto add_button = [&](const QString &text, void (TarvikGUI::*handler)()) {
+        auto *button = new QPushButton(text, frame_buttons);
+        buttons->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, gui.root, [target = &gui, handler] { (target->*handler)(); });
+        // Not auto-default buttons: those take a default frame and grow in some styles.
+        press_on_enter(button);
+        return button;
+    };
+    gui.btn_encrypt = add_button(QStringLiteral("Szyfruj / Odszyfruj"), &TarvikGUI::encrypt_text);
+    gui.btn_key = add_button(QStringLiteral("Generuj klucz dzienny"), &TarvikGUI::make_daily_key);
+    gui.btn_export = add_button(QStringLiteral("Eksport klucza"), &TarvikGUI::export_key);
+    gui.btn_import = add_button(QStringLiteral("Import klucza"), &TarvikGUI::import_key);
+    buttons->addStretch(1);
 }
 
 // Qt's own title bar on Wayland, 3 px borders included, draws the title in 14 px
@@ -192,20 +225,6 @@ void show_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, con
 
 } // namespace
 
-QString area_text(const QPlainTextEdit *area)
-{
-    // The raw text keeps no-break spaces and line separators; only the paragraph
-    // separators between blocks stand for the line feeds that made them.
-    QString text = area->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
-void set_area_text(QPlainTextEdit *area, const QString &text)
-{
-    area->setPlainText(text);
-}
-
 QString without_trailing_line_feeds(const QString &text)
 {
     qsizetype end = text.size();
@@ -220,101 +239,10 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     root->setWindowTitle(QStringLiteral("Tarvik – koder/dekoder"));
     // Installed once however many windows are built; it must precede the rotor fields.
     QAccessible::installFactory(&tarvik_accessible);
-
-    // Each frame has 10 px at its sides and 5 px above and below; between two
-    // frames their margins add up to 10 px.
-    auto *stack = new QVBoxLayout(root);
-    stack->setContentsMargins(10, 5, 10, 5);
-    stack->setSpacing(10);
-
-    auto *frame_cfg = new QGroupBox(QStringLiteral("Konfiguracja"), root);
-    frame_cfg->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *frame_text = new QGroupBox(QStringLiteral("Tekst"), root);
-    frame_text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    // A plain container: a frame would look like a window of its own to a screen reader.
-    auto *frame_buttons = new QWidget(root);
-    frame_buttons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    stack->addWidget(frame_cfg, 0);
-    stack->addWidget(frame_text, 1);
-    stack->addWidget(frame_buttons, 0);
-
-    auto *cfg = new QGridLayout(frame_cfg);
-    cfg->setContentsMargins(0, 0, 0, 0);
-    cfg->setSpacing(0);
-    // The grid keeps its own size at the top left when the frame grows.
-    cfg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    const QStringList rotor_values = ROTORS.keys();
-    const auto make_rotor_field = [&](const QString &text, int row, const QString &initial) {
-        auto *combo = new QComboBox(frame_cfg);
-        combo->setProperty(NAMED_BY_LABEL, true);
-        add_label(cfg, text, row, 0, combo);
-        combo->setEditable(true);
-        combo->addItems(rotor_values);
-        // Typed text is neither completed nor added to the choices.
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setCompleter(nullptr);
-        combo->setCurrentIndex(rotor_values.indexOf(initial));
-        combo->setFixedWidth(combo_width(combo, 5));
-        cfg->addWidget(combo, row, 1, Qt::AlignCenter);
-        return combo;
-    };
-    rotor1 = make_rotor_field(QStringLiteral("Rotor 1 (lewy):"), 0, QStringLiteral("I"));
-    rotor2 = make_rotor_field(QStringLiteral("Rotor 2 (środkowy):"), 1, QStringLiteral("II"));
-    rotor3 = make_rotor_field(QStringLiteral("Rotor 3 (prawy):"), 2, QStringLiteral("III"));
-
-    entry_positions = new QLineEdit(QStringLiteral("A A A"), frame_cfg);
-    add_label(cfg, QStringLiteral("Pozycje (np. A B C):"), 3, 0, entry_positions);
-    entry_positions->setFixedWidth(line_edit_width(entry_positions, 10));
-    cfg->addWidget(entry_positions, 3, 1, Qt::AlignCenter);
-
-    entry_plugboard = new QLineEdit(frame_cfg);
-    add_label(cfg, QStringLiteral("Plugboard (np. AB CD EF):"), 4, 0, entry_plugboard);
-    // At least 30 characters; it fills the two columns it spans.
-    entry_plugboard->setMinimumWidth(line_edit_width(entry_plugboard, 30));
-    entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    cfg->addWidget(entry_plugboard, 4, 1, 1, 2);
-    // A new entry has not reported its caret yet and would report it on the first Tab,
-    // before its focus: a screen reader then takes the focus as known and says nothing.
-    for (QLineEdit *entry : { entry_positions, entry_plugboard })
-        entry->setCursorPosition(entry->cursorPosition());
-
-    auto *texts = new QGridLayout(frame_text);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    texts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const auto make_area = [&](const QString &text, int column) {
-        auto *area = new_text_area(frame_text);
-        add_label(texts, text, 0, column, area);
-        // Tab moves on to the next field; a tab character can still be pasted.
-        area->setTabChangesFocus(true);
-        size_text_area(area, 40, 10);
-        auto *margin = new QVBoxLayout;
-        margin->setContentsMargins(5, 5, 5, 5);
-        margin->addWidget(area);
-        texts->addLayout(margin, 1, column);
-        return area;
-    };
-    text_in = make_area(QStringLiteral("Wejście:"), 0);
-    text_out = make_area(QStringLiteral("Wyjście:"), 1);
-
-    auto *buttons = new QHBoxLayout(frame_buttons);
-    buttons->setContentsMargins(5, 0, 5, 0);
-    buttons->setSpacing(10);
-    const auto make_button = [&](const QString &text, void (TarvikGUI::*handler)()) {
-        auto *button = new QPushButton(text, frame_buttons);
-        buttons->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, root, [this, handler] { (this->*handler)(); });
-        // Not auto-default buttons: those take a default frame and grow in some styles.
-        press_on_enter(button);
-        return button;
-    };
-    btn_encrypt = make_button(QStringLiteral("Szyfruj / Odszyfruj"), &TarvikGUI::encrypt_text);
-    btn_key = make_button(QStringLiteral("Generuj klucz dzienny"), &TarvikGUI::make_daily_key);
-    btn_export = make_button(QStringLiteral("Eksport klucza"), &TarvikGUI::export_key);
-    btn_import = make_button(QStringLiteral("Import klucza"), &TarvikGUI::import_key);
-    buttons->addStretch(1);
-
+    const Frames frames = build_frames(root);
+    build_setting_fields(*this, frames.frame_cfg);
+    build_text_areas(*this, frames.frame_text);
+    build_button_row(*this, frames.frame_buttons);
     key_window = nullptr;
 }
 
@@ -362,38 +290,9 @@ void TarvikGUI::make_daily_key()
     entry_plugboard->setText(key.setting.plugboard_str);
 
     // A closed window is only hidden until its deletion comes round; it counts as gone.
-    if (key_window.isNull() || !key_window->isVisible()) {
-        // A dialog-type window, so that window managers keep it with the cipher
-        // window, with the buttons that a plain window has; it is not modal.
-        auto *window = new QWidget(root, KEY_WINDOW_FLAGS);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        // The program ends with the cipher window, also where the key window is no
-        // child window of it.
-        window->setAttribute(Qt::WA_QuitOnClose, false);
-        keep_parent_focusable(window);
-        window->setWindowTitle(QStringLiteral("Klucz dzienny"));
-        auto *area = new_text_area(window);
-        size_text_area(area, 50, 10);
-        area->setTabChangesFocus(true);
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(10, 10, 10, 10);
-        layout->addWidget(area, 0, Qt::AlignTop | Qt::AlignHCenter);
-        set_area_text(area, key.key_text);
-        area->setReadOnly(true);
-        move_caret_by_keys(area);
-        area->setAccessibleName(QStringLiteral("Klucz dzienny"));
-        close_on_escape(window);
-        key_window = window;
-        window->show();
-        return;
-    }
-    auto *area = key_window->findChild<QPlainTextEdit *>(QString(), Qt::FindDirectChildrenOnly);
-    set_area_text(area, key.key_text);
-    // The new key must be seen: a window behind the cipher window or minimised
-    // comes back to the front, with its size and place kept.
-    key_window->setWindowState(key_window->windowState() & ~Qt::WindowMinimized);
-    key_window->raise();
-    key_window->activateWindow();
+    if (key_window.isNull() || !key_window->isVisible())
+        key_window = new DailyKeyWindow(root);
+    key_window->show_key(key.key_text);
 }
 
 void TarvikGUI::export_key()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "keys/setting.h"
+#include "window/daily_key_window.h"
+#include "window/text_area.h"
 
 #include <QPointer>
 #include <QString>
@@ -36,15 +38,8 @@ public:
     QPushButton *btn_key;
     QPushButton *btn_export;
     QPushButton *btn_import;
-    QPointer<QWidget> key_window;
+    QPointer<DailyKeyWindow> key_window;
 };
-
-// The whole text of a text area, character for character as its document holds it
-// (QPlainTextEdit::toPlainText would turn no-break spaces into blanks).
-[[nodiscard]] QString area_text(const QPlainTextEdit *area);
-
-// Replaces the whole content of a text area with the text.
-void set_area_text(QPlainTextEdit *area, const QString &text);
 
 // The text without the line feeds (U+000A) at its end.
 [[nodiscard]] QString without_trailing_line_feeds(const QString &text);

@@ -14,12 +14,10 @@
 #include "engine/tarvik.h"
 #include "engine/text.h"
 #include "keys/key_text.h"
-#include "window/linear_wrap_layout.h"
 #include "window/qt_translation.h"
 #include "window/tarvik_gui.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
@@ -38,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTranslator>
@@ -112,45 +109,30 @@ QString lines_of_zeros(int lines)
     return all.join(u'\n');
 }
 
-// Capital letters without a space, as a cipher text looks.
-QString cipher_run(int length)
+// One of the text areas: the function opens its window first where that is needed.
+using OpenArea = QPlainTextEdit *(*)(TarvikGUI &gui);
+
+// A key file for the import, and what the window does with it.
+struct KeyImport
 {
-    QString run;
-    for (int i = 0; i < length; ++i)
-        run.append(QChar(char16_t(u'A' + (i * 7 + i / 26) % 26)));
-    return run;
+    QByteArray file;
+    QStringList after; // the fields after the import; empty when it refuses the file
+    ModalStep box; // the box that ends the import
+    QString encrypt_message; // what a following encrypt shows, if anything
+};
+
+// A key file whose setting the import puts into the fields as `after`; a following
+// encrypt refuses that setting with `encrypt_message`, or encrypts when there is none.
+KeyImport accepted(const QByteArray &file, const QStringList &after, const QString &encrypt_message = QString())
+{
+    return { file, after, KEY_LOADED, encrypt_message };
 }
 
-// The input area, the output area and the area of the daily key window, which opens.
-QList<QPlainTextEdit *> all_text_areas(TarvikGUI &gui)
+// A key file that the import refuses in a box of the title and text; the fields keep
+// their setting.
+KeyImport refused(const QByteArray &file, const QString &title, const QString &text)
 {
-    gui.btn_key->click();
-    return { gui.text_in, gui.text_out, gui.key_window->findChild<QPlainTextEdit *>() };
-}
-
-// Where the area breaks its text into lines and where it puts each line, block by block.
-QStringList line_geometry(const QPlainTextEdit *area)
-{
-    const QAbstractTextDocumentLayout *layout = area->document()->documentLayout();
-    const auto number = [](qreal value) { return QString::number(value, 'g', 12); };
-    QStringList lines;
-    for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
-        const QRectF bounds = layout->blockBoundingRect(block);
-        lines.append(QStringLiteral("block %1: %2 x %3")
-                         .arg(block.blockNumber())
-                         .arg(number(bounds.width()), number(bounds.height())));
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            const QRectF rect = line.naturalTextRect();
-            lines.append(QStringLiteral("block %1 line %2: from %3, %4 characters, at %5, %6, %7 x %8")
-                             .arg(block.blockNumber())
-                             .arg(i)
-                             .arg(line.textStart())
-                             .arg(line.textLength())
-                             .arg(number(rect.x()), number(rect.y()), number(rect.width()), number(rect.height())));
-        }
-    }
-    return lines;
+    return { file, {}, message(title, text), {} };
 }
 
 // Encrypting gives, without any box, what a machine of the window's own checked
@@ -168,6 +150,9 @@ void check_encrypts(CipherWindow &window)
 
 } // namespace
 
+Q_DECLARE_METATYPE(OpenArea)
+Q_DECLARE_METATYPE(KeyImport)
+
 class WindowTest : public QObject
 {
     Q_OBJECT
@@ -184,9 +169,6 @@ private slots:
     void layout_gives_extra_height_to_text_frame();
     void text_areas_measure_in_characters_data();
     void text_areas_measure_in_characters();
-    void lines_break_as_with_qt_default_wrap_data();
-    void lines_break_as_with_qt_default_wrap();
-    void long_run_is_broken_without_word_passes();
 
     void refused_settings_data();
     void refused_settings();
@@ -199,11 +181,6 @@ private slots:
     void encrypt_is_repeatable_and_reciprocal();
     void text_passes_exactly_data();
     void text_passes_exactly();
-
-    void daily_key_window();
-    void daily_key_window_after_close();
-    void minimised_daily_key_window_comes_back();
-    void escape_closes_daily_key_window();
 
     void export_then_import_data();
     void export_then_import();
@@ -219,8 +196,6 @@ private slots:
     void failed_export_keeps_the_key_file();
     void qt_texts_are_polish();
     void missing_qt_translation_installs_nothing();
-    void key_window_keeps_its_text_through_export_and_import();
-    void closing_cipher_window_ends_program();
 };
 
 void WindowTest::initial_state()
@@ -435,27 +410,26 @@ void WindowTest::layout_gives_extra_height_to_text_frame()
 
 void WindowTest::text_areas_measure_in_characters_data()
 {
-    QTest::addColumn<QString>("area_name");
+    QTest::addColumn<OpenArea>("open_area");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("lines");
-    QTest::addRow("input area") << "text_in" << 40 << 10;
-    QTest::addRow("output area") << "text_out" << 40 << 10;
-    QTest::addRow("daily key window") << "key" << 50 << 10;
+    QTest::addRow("input area") << OpenArea([](TarvikGUI &gui) { return gui.text_in; }) << 40 << 10;
+    QTest::addRow("output area") << OpenArea([](TarvikGUI &gui) { return gui.text_out; }) << 40 << 10;
+    QTest::addRow("daily key window") << OpenArea([](TarvikGUI &gui) {
+        gui.btn_key->click();
+        return gui.key_window->findChild<QPlainTextEdit *>();
+    }) << 50 << 10;
 }
 
 void WindowTest::text_areas_measure_in_characters()
 {
-    QFETCH(QString, area_name);
+    QFETCH(OpenArea, open_area);
     QFETCH(int, columns);
     QFETCH(int, lines);
     CipherWindow window;
     window.root.show();
-    QPlainTextEdit *area = area_name == u"text_in" ? window.gui.text_in : window.gui.text_out;
-    if (area_name == u"key") {
-        window.gui.btn_key->click();
-        area = window.gui.key_window->findChild<QPlainTextEdit *>();
-        QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
-    }
+    QPlainTextEdit *area = open_area(window.gui);
+    QVERIFY(QTest::qWaitForWindowExposed(area->window()));
     QVERIFY(QTest::qWaitForWindowExposed(&window.root));
     // Every character counts: as wide as the digit zero of the area's own font.
     area->setPlainText(QString(columns, u'0'));
@@ -466,83 +440,6 @@ void WindowTest::text_areas_measure_in_characters()
     QVERIFY(height_fits(area));
     area->setPlainText(lines_of_zeros(lines + 1));
     QVERIFY(!height_fits(area));
-}
-
-void WindowTest::lines_break_as_with_qt_default_wrap_data()
-{
-    QTest::addColumn<QString>("text");
-    const QString words = QStringLiteral("Zażółć gęślą jaźń, a potem idź dalej przez pole. ").repeated(12);
-    const QString run = cipher_run(3000);
-    QTest::addRow("words") << words;
-    QTest::addRow("long run alone") << run;
-    QTest::addRow("long runs among words") << words + run + QStringLiteral(" i ") + run.left(700) + u' ' + words;
-    QTest::addRow("blocks of words and runs")
-        << words + u'\n' + run + QStringLiteral("\n\n") + run.left(900) + QStringLiteral(" koniec\n") + words;
-    QTest::addRow("tabs") << QStringLiteral("kolumna\tdruga\ttrzecia ").repeated(10) + u'\t' + run
-            + QStringLiteral("\tpo\tnim");
-    QTest::addRow("run of letters, digits and signs")
-        << QStringLiteral("ĄĘŁ123ŻŹ.ść,x;Ó'ą\"9").repeated(150) + QStringLiteral(" ala ma kota");
-    QTest::addRow("run with hyphens and no-break spaces")
-        << (run.left(300) + u'-' + run.left(200) + QChar(0x00A0) + run.left(400)).repeated(3);
-    // A glyph of a higher font after a change of script: Qt gives every line of the run
-    // the height of that glyph's line.
-    QTest::addRow("run across scripts with a higher glyph")
-        << run.left(1200) + QStringLiteral("ΑΒΓΔΕ") + QString::fromUcs4(U"\U0001D400") + QStringLiteral(" dalej");
-}
-
-void WindowTest::lines_break_as_with_qt_default_wrap()
-{
-    QFETCH(QString, text);
-    CipherWindow window;
-    window.root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
-    for (QPlainTextEdit *area : all_text_areas(window.gui)) {
-        // A bare area of the same size, laid out by Qt's own plain text layout.
-        QPlainTextEdit reference;
-        reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        reference.setFont(area->font());
-        reference.setFixedSize(area->size());
-        reference.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&reference));
-        QCOMPARE(reference.viewport()->width(), area->viewport()->width());
-
-        area->setPlainText(text);
-        reference.setPlainText(text);
-        QCOMPARE(line_geometry(area), line_geometry(&reference));
-        QCOMPARE(document_text(area), text);
-        // Typing changes one block at a time: letters into the middle, then a word.
-        for (const auto &[at, typed] : { std::pair { text.size() / 2, QStringLiteral("XYZ") },
-                 std::pair { text.size() / 3, QStringLiteral(" i ") } }) {
-            for (QPlainTextEdit *edited : { area, &reference }) {
-                QTextCursor cursor(edited->document());
-                cursor.setPosition(int(at));
-                cursor.insertText(typed);
-            }
-            QCOMPARE(line_geometry(area), line_geometry(&reference));
-        }
-    }
-}
-
-void WindowTest::long_run_is_broken_without_word_passes()
-{
-    CipherWindow window;
-    window.root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
-    const QString run = cipher_run(20000);
-    for (QPlainTextEdit *area : all_text_areas(window.gui)) {
-        area->setPlainText(run);
-        QCOMPARE(document_text(area), run);
-        const auto *layout = qobject_cast<const LinearWrapLayout *>(area->document()->documentLayout());
-        QVERIFY2(layout, "the area is laid out by Qt's plain text layout alone");
-        const QTextBlock block = area->document()->firstBlock();
-        layout->blockBoundingRect(block);
-        // Qt's word pass would measure the rest of the run again for each of these lines.
-        const int lines = block.layout()->lineCount();
-        QVERIFY(lines > 300);
-        QVERIFY2(layout->lines_broken_anywhere > lines * 9 / 10,
-            qPrintable(QStringLiteral("%1 of %2 lines").arg(layout->lines_broken_anywhere).arg(lines)));
-    }
 }
 
 // The check itself is tested row by row in setting_test; here one row of each message
@@ -716,128 +613,6 @@ void WindowTest::text_passes_exactly()
     QCOMPARE(out, Tarvik().encrypt(trimmed));
 }
 
-void WindowTest::daily_key_window()
-{
-    CipherWindow window;
-    window.root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
-    window.gui.text_in->setPlainText(QStringLiteral("wejście"));
-    window.gui.text_out->setPlainText(QStringLiteral("wyjście"));
-
-    const auto check_window_shows_fields = [&] {
-        QVERIFY(!window.gui.key_window.isNull());
-        QVERIFY(window.gui.key_window->isVisible());
-        QCOMPARE(window.gui.key_window->windowTitle(), QStringLiteral("Klucz dzienny"));
-        QCOMPARE(window.gui.key_window->parentWidget(), &window.root);
-        QVERIFY(window.gui.key_window->isWindow());
-        const QList<QPlainTextEdit *> areas = window.gui.key_window->findChildren<QPlainTextEdit *>();
-        QCOMPARE(areas.size(), 1);
-        QVERIFY(areas.front()->isReadOnly());
-        const QStringList f = window.fields();
-        QCOMPARE(document_text(areas.front()),
-            key_to_text(QDate::currentDate(), { f.mid(0, 3), split_text(f.at(3)), f.at(4) }));
-        QCOMPARE(f.at(4).size(), 17);
-    };
-
-    window.gui.btn_key->click();
-    check_window_shows_fields();
-    if (QTest::currentTestFailed())
-        return;
-    QPointer<QWidget> first = window.gui.key_window;
-    QPlainTextEdit *area = first->findChild<QPlainTextEdit *>();
-    const QString first_text = document_text(area);
-    QTest::keyClicks(area, QStringLiteral("xyz"));
-    QCOMPARE(document_text(area), first_text);
-    QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("wejście"));
-    QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("wyjście"));
-
-    // The drawn setting always passes the check.
-    QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
-    const MachineSetting drawn = window.gui.get_config().setting;
-    QCOMPARE(window.gui.text_out->toPlainText(),
-        Tarvik(drawn.rotor_order, drawn.positions, QStringLiteral("B"), drawn.plugboard_str)
-            .encrypt(QStringLiteral("wejście")));
-
-    // A second press refills the same window and brings it from behind the cipher
-    // window to the front, where it stays as a window of the cipher window.
-    window.root.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &window.root);
-    const QRect geometry = first->geometry();
-    window.gui.btn_key->click();
-    check_window_shows_fields();
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(window.gui.key_window.data(), first.data());
-    QCOMPARE(first->geometry(), geometry);
-    QTRY_COMPARE(QApplication::activeWindow(), first.data());
-    QCOMPARE(first->windowHandle()->transientParent(), window.root.windowHandle());
-    QCOMPARE(window.root.findChildren<QPlainTextEdit *>().size(), 3);
-}
-
-void WindowTest::daily_key_window_after_close()
-{
-    CipherWindow window;
-    window.root.show();
-    window.gui.btn_key->click();
-    QPointer<QWidget> first = window.gui.key_window;
-    QVERIFY(first->close());
-    QTRY_VERIFY(first.isNull());
-    QVERIFY(window.gui.key_window.isNull());
-    window.gui.btn_key->click();
-    QVERIFY(!window.gui.key_window.isNull());
-    QVERIFY(window.gui.key_window->isVisible());
-
-    // A press between the close and the deletion that follows it opens a new window too.
-    QPointer<QWidget> second = window.gui.key_window;
-    QVERIFY(second->close());
-    window.gui.btn_key->click();
-    QVERIFY(window.gui.key_window.data() != second.data());
-    QVERIFY(window.gui.key_window->isVisible());
-    QTRY_VERIFY(second.isNull());
-    QCOMPARE(window.root.findChildren<QPlainTextEdit *>().size(), 3);
-}
-
-void WindowTest::minimised_daily_key_window_comes_back()
-{
-    CipherWindow window;
-    window.root.show();
-    window.gui.btn_key->click();
-    QPointer<QWidget> key_window = window.gui.key_window;
-    // QWindow::isActive holds for a transient window whenever the cipher window is
-    // active, so the active window is compared itself.
-    QTRY_COMPARE(QApplication::activeWindow(), key_window.data());
-    key_window->setWindowState(Qt::WindowMinimized);
-    window.root.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &window.root);
-    QVERIFY(key_window->isMinimized());
-
-    window.gui.btn_key->click();
-    QCOMPARE(window.gui.key_window.data(), key_window.data());
-    QVERIFY(!key_window->isMinimized());
-    QVERIFY(key_window->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), key_window.data());
-}
-
-void WindowTest::escape_closes_daily_key_window()
-{
-    CipherWindow window;
-    window.root.show();
-    window.gui.btn_key->click();
-    QPointer<QWidget> first = window.gui.key_window;
-    QTRY_COMPARE(QApplication::activeWindow(), first.data());
-    // Esc as the user presses it: to the field that has the focus in the key window.
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus && focus->window() == first);
-    QTest::keyClick(focus, Qt::Key_Escape);
-    QVERIFY(!first->isVisible());
-    QTRY_VERIFY(first.isNull());
-
-    window.gui.btn_key->click();
-    QVERIFY(!window.gui.key_window.isNull());
-    QVERIFY(window.gui.key_window->isVisible());
-    QCOMPARE(window.gui.key_window->windowTitle(), QStringLiteral("Klucz dzienny"));
-}
-
 void WindowTest::export_then_import_data()
 {
     QTest::addColumn<QStringList>("setting");
@@ -869,23 +644,13 @@ void WindowTest::export_then_import()
 
 void WindowTest::import_key_files_data()
 {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QStringList>("after"); // the fields after the import; empty when refused
-    QTest::addColumn<QString>("refusal_title"); // the refusing box, if any
-    QTest::addColumn<QString>("refusal_text"); // its text
-    QTest::addColumn<QString>("encrypt_message"); // what a following encrypt shows, if anything
+    QTest::addColumn<KeyImport>("key_file");
 
     const QByteArray key = "DATA: 2024-01-02\nROTORy: V IV III\nPOZYCJE: K E Y\nPLUGBOARD: QA ZX\n";
     const QStringList key_fields { "V", "IV", "III", "K E Y", "QA ZX" };
-    QTest::addRow("LF") << key << key_fields << ""
-                        << ""
-                        << "";
-    QTest::addRow("CR LF") << QByteArray(key).replace("\n", "\r\n") << key_fields << ""
-                           << ""
-                           << "";
-    QTest::addRow("CR") << QByteArray(key).replace("\n", "\r") << key_fields << ""
-                        << ""
-                        << "";
+    QTest::addRow("LF") << accepted(key, key_fields);
+    QTest::addRow("CR LF") << accepted(QByteArray(key).replace("\n", "\r\n"), key_fields);
+    QTest::addRow("CR") << accepted(QByteArray(key).replace("\n", "\r"), key_fields);
     // An editor's byte-order mark hides no line, whichever line comes first.
     QList<QByteArray> lines = key.trimmed().split('\n');
     std::sort(lines.begin(), lines.end());
@@ -897,85 +662,59 @@ void WindowTest::import_key_files_data()
             for (const QByteArray &end : { QByteArray("\n"), QByteArray("\r\n") }) {
                 QTest::addRow("%s, %s%s", keywords.join(", ").constData(), marked ? "byte-order mark, " : "",
                     end.size() == 1 ? "LF" : "CR LF")
-                    << (marked ? "\xEF\xBB\xBF" : "") + lines.join(end) + end << key_fields << ""
-                    << ""
-                    << "";
+                    << accepted((marked ? "\xEF\xBB\xBF" : "") + lines.join(end) + end, key_fields);
             }
         }
     } while (std::next_permutation(lines.begin(), lines.end()));
-    QTest::addRow("no plugboard line") << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\n")
-                                       << QStringList { "I", "II", "III", "A B C", "" } << ""
-                                       << ""
-                                       << "";
+    QTest::addRow("no plugboard line") << accepted(
+        "ROTORy: I II III\nPOZYCJE: A B C\n", { "I", "II", "III", "A B C", "" });
     QTest::addRow("lower-case rotor names")
-        << QByteArray("rotory: i ii iii\npozycje: a b c\n") << QStringList { "i", "ii", "iii", "a b c", "" } << ""
-        << "" << BAD_ROTORS;
+        << accepted("rotory: i ii iii\npozycje: a b c\n", { "i", "ii", "iii", "a b c", "" }, BAD_ROTORS);
     QTest::addRow("lower-case start letters")
-        << QByteArray("ROTORy: I II III\nPOZYCJE: a b c\n") << QStringList { "I", "II", "III", "a b c", "" } << ""
-        << ""
-        << "";
-    QTest::addRow("four rotor names") << QByteArray("ROTORy: I II III IV\nPOZYCJE: A B C\n")
-                                      << QStringList { "I", "II", "III", "A B C", "" } << ""
-                                      << ""
-                                      << "";
-    QTest::addRow("four start letters") << QByteArray("ROTORy: I II III\nPOZYCJE: A  B C\tD\n")
-                                        << QStringList { "I", "II", "III", "A B C D", "" } << ""
-                                        << "" << BAD_POSITIONS;
-    QTest::addRow("one start letter") << QByteArray("ROTORy: I II III\nPOZYCJE: A\n")
-                                      << QStringList { "I", "II", "III", "A", "" } << ""
-                                      << "" << BAD_POSITIONS;
-    QTest::addRow("plugboard joining letter and digit")
-        << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: a1\n")
-        << QStringList { "I", "II", "III", "A B C", "a1" } << ""
-        << "" << BAD_PLUGBOARD;
+        << accepted("ROTORy: I II III\nPOZYCJE: a b c\n", { "I", "II", "III", "a b c", "" });
+    QTest::addRow("four rotor names") << accepted(
+        "ROTORy: I II III IV\nPOZYCJE: A B C\n", { "I", "II", "III", "A B C", "" });
+    QTest::addRow("four start letters") << accepted(
+        "ROTORy: I II III\nPOZYCJE: A  B C\tD\n", { "I", "II", "III", "A B C D", "" }, BAD_POSITIONS);
+    QTest::addRow("one start letter") << accepted(
+        "ROTORy: I II III\nPOZYCJE: A\n", { "I", "II", "III", "A", "" }, BAD_POSITIONS);
+    QTest::addRow("plugboard joining letter and digit") << accepted(
+        "ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: a1\n", { "I", "II", "III", "A B C", "a1" }, BAD_PLUGBOARD);
 
-    const QStringList refused;
-    QTest::addRow("empty rotor line") << QByteArray("ROTORy: \nPOZYCJE: A B C\n") << refused << KEY_ERROR
-                                      << KEY_UNREADABLE << "";
-    QTest::addRow("no rotor line") << QByteArray("POZYCJE: A B C\n") << refused << KEY_ERROR << KEY_UNREADABLE << "";
-    QTest::addRow("no positions line") << QByteArray("ROTORy: I II III\nPLUGBOARD: AB\n") << refused << KEY_ERROR
-                                       << KEY_UNREADABLE << "";
-    QTest::addRow("empty positions line")
-        << QByteArray("ROTORy: I II III\nPOZYCJE:\n") << refused << KEY_ERROR << KEY_UNREADABLE << "";
-    QTest::addRow("one rotor name") << QByteArray("ROTORy: I\nPOZYCJE: A B C\n") << refused << KEY_ERROR
-                                    << KEY_UNREADABLE << "";
-    QTest::addRow("two rotor names") << QByteArray("ROTORy: I II\nPOZYCJE: A B C\n") << refused << KEY_ERROR
-                                     << KEY_UNREADABLE << "";
-    QTest::addRow("empty file") << QByteArray() << refused << KEY_ERROR << KEY_UNREADABLE << "";
+    QTest::addRow("empty rotor line") << refused("ROTORy: \nPOZYCJE: A B C\n", KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("no rotor line") << refused("POZYCJE: A B C\n", KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("no positions line") << refused("ROTORy: I II III\nPLUGBOARD: AB\n", KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("empty positions line") << refused("ROTORy: I II III\nPOZYCJE:\n", KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("one rotor name") << refused("ROTORy: I\nPOZYCJE: A B C\n", KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("two rotor names") << refused("ROTORy: I II\nPOZYCJE: A B C\n", KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("empty file") << refused(QByteArray(), KEY_ERROR, KEY_UNREADABLE);
     // Only the first mark is the file's: the second hides the rotor line.
     QTest::addRow("two byte-order marks before the rotor line")
-        << "\xEF\xBB\xBF\xEF\xBB\xBF" + key.sliced(key.indexOf("ROTORy")) << refused << KEY_ERROR << KEY_UNREADABLE
-        << "";
-    QTest::addRow("text without a key") << QByteArray("Lista zakupów:\nchleb, mleko\n") << refused << KEY_ERROR
-                                        << KEY_UNREADABLE << "";
+        << refused("\xEF\xBB\xBF\xEF\xBB\xBF" + key.sliced(key.indexOf("ROTORy")), KEY_ERROR, KEY_UNREADABLE);
+    QTest::addRow("text without a key") << refused("Lista zakupów:\nchleb, mleko\n", KEY_ERROR, KEY_UNREADABLE);
     // "ROTORy: I II\n" is 13 bytes, so the bad byte stands at offset 13.
-    QTest::addRow("invalid byte") << QByteArray("ROTORy: I II\n\xFFPOZYCJE: A B C\n") << refused << READ_ERROR
-                                  << not_utf8(13) << "";
+    QTest::addRow("invalid byte") << refused("ROTORy: I II\n\xFFPOZYCJE: A B C\n", READ_ERROR, not_utf8(13));
 }
 
 void WindowTest::import_key_files()
 {
-    QFETCH(QByteArray, file);
-    QFETCH(QStringList, after);
-    QFETCH(QString, refusal_title);
-    QFETCH(QString, refusal_text);
-    QFETCH(QString, encrypt_message);
+    QFETCH(KeyImport, key_file);
     QTemporaryDir dir;
-    const QString path = key_file_with(dir, file);
+    const QString path = key_file_with(dir, key_file.file);
     QVERIFY(!path.isEmpty());
     const QStringList before { "II", "V", "I", "M N O", "XY" };
     CipherWindow window(before);
-    const ModalStep box = refusal_title.isEmpty() ? KEY_LOADED : ::message(refusal_title, refusal_text);
-    QCOMPARE(press_and_answer(window.gui.btn_import, { choose_file(path), box }), QStringList());
-    QCOMPARE(window.fields(), after.isEmpty() ? before : after);
-    QCOMPARE(read_bytes(path), file);
+    QCOMPARE(press_and_answer(window.gui.btn_import, { choose_file(path), key_file.box }), QStringList());
+    QCOMPARE(window.fields(), key_file.after.isEmpty() ? before : key_file.after);
+    QCOMPARE(read_bytes(path), key_file.file);
 
-    if (encrypt_message.isEmpty()) {
+    if (key_file.encrypt_message.isEmpty()) {
         check_encrypts(window);
     } else {
         window.gui.text_in->setPlainText(QStringLiteral("abc"));
         window.gui.text_out->setPlainText(QStringLiteral("stare"));
-        QCOMPARE(press_and_answer(window.gui.btn_encrypt, { ::message(CONFIG_ERROR, encrypt_message) }), QStringList());
+        QCOMPARE(press_and_answer(window.gui.btn_encrypt, { ::message(CONFIG_ERROR, key_file.encrypt_message) }),
+            QStringList());
         QCOMPARE(window.gui.text_out->toPlainText(), QStringLiteral("stare"));
     }
 }
@@ -1172,34 +911,6 @@ void WindowTest::missing_qt_translation_installs_nothing()
     QCOMPARE(install_qt_translation(*qApp, empty.path()), nullptr);
     QVERIFY(qApp->findChildren<QTranslator *>().isEmpty());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-}
-
-void WindowTest::key_window_keeps_its_text_through_export_and_import()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
-    CipherWindow window;
-    window.gui.btn_key->click();
-    QPlainTextEdit *area = window.gui.key_window->findChild<QPlainTextEdit *>();
-    const QString shown = document_text(area);
-    window.set_fields({ "I", "II", "III", "A A A", "" });
-    QCOMPARE(press_and_answer(window.gui.btn_export, { choose_file(path), KEY_SAVED }), QStringList());
-    QVERIFY(write_bytes(path, "ROTORy: IV V I\nPOZYCJE: C C C\n"));
-    QCOMPARE(press_and_answer(window.gui.btn_import, { choose_file(path), KEY_LOADED }), QStringList());
-    QCOMPARE(window.fields(), (QStringList { "IV", "V", "I", "C C C", "" }));
-    QCOMPARE(document_text(area), shown);
-    QVERIFY(window.gui.key_window->isVisible());
-}
-
-void WindowTest::closing_cipher_window_ends_program()
-{
-    CipherWindow window;
-    window.root.show();
-    window.gui.btn_key->click();
-    QVERIFY(window.gui.key_window->isVisible());
-    // The event loop of the program itself: it must end when the cipher window closes,
-    // though the daily key window is still open.
-    QCOMPARE(window.close_in_event_loop(), 0);
 }
 
 int main(int argc, char *argv[])

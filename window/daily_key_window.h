@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QString;
+
+// The daily key window: a window of the cipher window, not modal, that shows one key
+// text in a read-only area of 50 characters by 10 lines and closes on Esc. Closed, it
+// is deleted. No Q_OBJECT: its class name stays QWidget, by which the accessibility
+// factory makes it a window, and which screen readers on Windows are told.
+class DailyKeyWindow : public QWidget
+{
+public:
+    explicit DailyKeyWindow(QWidget *cipher_window);
+
+    // Shows the key text in place of the one before. The window opens if it is not
+    // open yet; an open one comes to the front, with its size and place kept.
+    void show_key(const QString &key_text);
+
+    QPlainTextEdit *area = nullptr;
+};
