@@ -1,10 +1,12 @@
 # The two set-up commands: `make run` and `make test`; for Windows `make windows` and
-# `make test-windows`. All install what is missing.
+# `make test-windows`. All install what is missing. `make check` is the short loop
+# while editing: the build and its test suite.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+CTEST = ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-.PHONY: deps build run test fuzz package windows test-windows clean
+.PHONY: deps build run check test fuzz package windows test-windows clean
 
 deps:
 	@bash scripts/install_deps.sh
@@ -16,11 +18,16 @@ build: deps
 run: build
 	@bash scripts/run_launcher.sh $(BUILD)
 
-# The format of every C++ file, the normal suite, the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# The build's test suite (ctest), nothing else.
+check: build
+	$(CTEST)
+
+# The format of every C++ file and ShellCheck over every shell script, the normal
+# suite, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short run of every fuzz target.
 test: build
 	bash scripts/check_format.sh
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(CTEST)
 	JOBS=$(JOBS) bash scripts/sanitized_tests.sh
 	bash scripts/fuzz.sh 10
 
@@ -32,7 +39,7 @@ package: build
 # Windows (minutes) into a cache outside the work tree.
 windows:
 	@bash scripts/windows/install_deps.sh
-	bash scripts/windows/build.sh build-windows
+	JOBS=$(JOBS) bash scripts/windows/build.sh build-windows
 
 # The Windows build's Qt Test suite under Wine, the zip and the installer end to end
 # under Wine, and key files carried between the Windows and the Linux build.

@@ -26,13 +26,13 @@ target_include_directories(tarvik_version INTERFACE ${TARVIK_GENERATED_DIR})
 target_link_libraries(tarvik_version INTERFACE Qt6::Core)
 
 # The project's web address, where README.md and its pictures in docs/ are published:
-# the AppStream data names its screenshots there, and the address's host name
-# reversed begins the ids of the menu entries (AppStream asks for reverse-DNS ids).
+# the AppStream data names its screenshots there.
 set(TARVIK_HOMEPAGE_URL https://example.org/tarvik)
-string(REGEX REPLACE "^https://([^/]+).*" "\\1" homepage_host ${TARVIK_HOMEPAGE_URL})
-string(REPLACE "." ";" id_parts ${homepage_host})
-list(REVERSE id_parts)
-list(JOIN id_parts "." TARVIK_ID_PREFIX)
+# The reverse-DNS name that begins the id of each program's menu entry,
+# <prefix>.<program>; the launcher's is also the id of the AppStream data. Written
+# out, not made from the address: an id stays the same once published, wherever the
+# pages move.
+set(TARVIK_ID_PREFIX org.example)
 
 # The menu entry of each program is <prefix>.<program>.desktop, and each program
 # names it as its desktop file, so that desktops match its windows to the entry.

@@ -61,11 +61,18 @@ foreach(program_dir . data)
     install(FILES $<TARGET_FILE:Qt6::QICOPlugin> DESTINATION ${program_dir}/plugins/imageformats)
     install(FILES ${TARVIK_QTBASE_PL} DESTINATION ${program_dir}/translations)
 endforeach()
-# Qt is used under the LGPL version 3, which builds on the GPL version 3.
+# The licences of what the folder brings besides Tarvik, in licenses/: Qt is used
+# under the LGPL version 3, which builds on the GPL version 3; Debian's copyright
+# files of the Qt libraries (the libraries that Qt bundles included), of Qt's Polish
+# texts (GPL 3 with the Qt exception), of libwinpthread (mingw-w64) and of the
+# compiler's C++ and GCC runtime (GPL 3 with the GCC Runtime Library Exception).
 install(FILES /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3
     DESTINATION licenses)
 install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licenses RENAME Qt-copyright.txt)
+install(FILES /usr/share/doc/qt6-translations-l10n/copyright DESTINATION licenses RENAME Qt-translations-copyright.txt)
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses RENAME mingw-w64-copyright.txt)
+install(FILES /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
+    DESTINATION licenses RENAME gcc-mingw-w64-copyright.txt)
 
 # install(FILES) does not strip: with --strip the libraries lose their symbol tables
 # too (the compiler's C++ runtime most of its size).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that C++ files are formatted as the project's .clang-format asks, with
 # clang-format 14, and names every file that is not. Changes no file
-# (clang-format-14 -i FILE formats one).
-# Usage: check_format.sh [FILE...]   (default: every tracked *.cpp and *.h)
+# (clang-format-14 -i FILE formats one). Without FILE it checks every tracked *.cpp
+# and *.h, and then every shell script with ShellCheck (check_shell.sh).
+# Usage: check_format.sh [FILE...]   (C++ files)
 set -euo pipefail
 
 format=$(command -v clang-format-14 || true)
@@ -11,11 +12,13 @@ if [ -z "$format" ]; then
     exit 1
 fi
 
+shell_too=
 if [ $# -gt 0 ]; then
     files=("$@")
 else
     cd "$(dirname "$0")/.."
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    shell_too=1
 fi
 if [ ${#files[@]} -eq 0 ]; then
     echo "No C++ files to check." >&2
@@ -43,3 +46,4 @@ if [ ${#unformatted[@]} -gt 0 ]; then
     exit 1
 fi
 echo "All ${#files[@]} C++ files are formatted as .clang-format asks."
+[ -z "$shell_too" ] || exec bash scripts/check_shell.sh

@@ -2,6 +2,8 @@
 # Installs the Debian packages that building, running and testing Tarvik need,
 # and only those that are missing. Usage: install_deps.sh [extra package ...]
 set -euo pipefail
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 packages=(
     cmake g++ make
@@ -11,7 +13,7 @@ packages=(
     qt6-wayland
     openbox weston dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev appstream lintian
-    clang-format-14
+    clang-format-14 shellcheck
     orca dbus dbus-x11
     "$@"
 )
@@ -29,11 +31,7 @@ if ! command -v apt-get >/dev/null 2>&1; then
     echo "This machine has no apt-get. Install these packages (Debian 12 names) by hand: ${missing[*]}" >&2
     exit 1
 fi
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
-else
+if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
     echo "Installing needs root rights and there is no sudo. As root, run:" >&2
     echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
     exit 1
@@ -41,5 +39,5 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 # Another install (a second build, the desktop's updater) may hold apt's lock for a while.
 lock=(-o DPkg::Lock::Timeout=600)
-"${sudo[@]}" apt-get "${lock[@]}" update -qq
-"${sudo[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+as_root apt-get "${lock[@]}" update -qq
+as_root apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

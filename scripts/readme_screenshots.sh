@@ -24,18 +24,5 @@ tarvik_pid=$!
 trap 'end_processes "$tarvik_pid"' EXIT
 
 window=$(wait_window 20 --name 'koder/dekoder$') || { echo "No cipher window appeared" >&2; exit 1; }
-sleep 0.5
-xdotool windowfocus --sync "$window"
-# The focus starts in the left rotor field; four tabs lead to the plugboard field and
-# one more to the input area.
-xdotool key --window "$window" Tab Tab Tab Tab
-xdotool type --delay 20 "AB CD EF"
-xdotool key Tab
-xdotool type --delay 20 "Spotkanie o północy przy moście"
-# "Szyfruj / Odszyfruj" is the first button of the bottom row.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" 40 $((HEIGHT - 17)) click 1
-xdotool mousemove 1200 1000
-sleep 0.5
-import -window "$window" "$docs/cipher_window.png"
+cipher_screenshot "$window" "$docs/cipher_window.png" xdotool type --delay 20
 echo "Wrote $docs/cipher_window.png; look at all three pictures before committing them"

@@ -2,7 +2,8 @@
 # The Windows build: the cross-built Qt (built once and cached, see cross_qt.sh),
 # both programs cross-compiled into the build folder, and from them the folder
 # Tarvik-<version>-windows-x64, its .zip and the installer Tarvik-<version>-setup.exe.
-# Usage: scripts/windows/build.sh [build folder]   (default build-windows)
+# Usage: scripts/windows/build.sh [build folder]   (default build-windows; JOBS=n sets
+# the parallel jobs of the programs' build)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,7 +11,7 @@ mkdir -p "${1:-build-windows}"
 build=$(cd "${1:-build-windows}" && pwd)
 qt=$(bash "$root/scripts/windows/cross_qt.sh")
 
-# ctest runs the test programs under Wine (tests/windows/wine_test.sh), with the
+# ctest runs the test programs under Wine (tests/wine/wine_test.sh), with the
 # Qt libraries and the compiler's runtime on the Windows side's PATH.
 dll_dirs=$qt/bin
 for dll in libstdc++-6.dll libwinpthread-1.dll; do
@@ -23,6 +24,6 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_test.sh;$build/wine-test;$dll_dirs"
-cmake --build "$build" --parallel "$(nproc)"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/wine/wine_test.sh;$build/wine-test;$dll_dirs"
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}"
 cmake --build "$build" --target windows_package

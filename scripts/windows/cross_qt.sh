@@ -8,6 +8,7 @@
 # install whose stamp was written last counts as cached.
 # Usage: cross_qt.sh            prints the prefix, building it first when needed
 #        cross_qt.sh --key      prints the key only
+#        cross_qt.sh --built    succeeds when the cached install is there, builds nothing
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +52,10 @@ fi
 
 prefix=$cache_root/qt6-mingw-$key
 stamp=$prefix/.tarvik-complete
+if [ "${1:-}" = --built ]; then
+    [ -f "$stamp" ]
+    exit
+fi
 
 # Qt's own Polish texts in the translations folder, where every Qt installation has
 # them and where the Windows tests find them: the build machine's, of the same Qt
@@ -64,48 +69,29 @@ with_translations() {
     mv "$folder/.qtbase_pl.qm.$$" "$folder/qtbase_pl.qm"
 }
 
-if [ -f "$stamp" ]; then
+# A cached build: its prefix is printed, and the script ends.
+use_cached() {
+    [ -f "$stamp" ] || return 0
     with_translations
     echo "$prefix"
     exit 0
-fi
+}
 
+use_cached
 mkdir -p "$cache_root"
 # One build at a time per key: a second caller waits and then finds the stamp.
 exec 9>"$prefix.lock"
 flock 9
-if [ -f "$stamp" ]; then
-    with_translations
-    echo "$prefix"
-    exit 0
-fi
-
-# The source: Debian's qt6-base at the build machine's Qt version.
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    log "adding source lines for bookworm to apt's sources"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" tee /etc/apt/sources.list.d/debian-src.sources >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-    "${sudo[@]}" apt-get update -qq
-fi
+use_cached
 
 work=$cache_root/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$work/build"
+# The source: Debian's qt6-base at the build machine's Qt version, from the deb-src
+# lines that scripts/windows/install_deps.sh adds to apt's sources.
 log "fetching the source of qt6-base $qt_version into $work/src"
-(cd "$work/src" && apt-get source -qq "qt6-base=$qt_version" >&2)
+(cd "$work/src" && apt-get source -qq "qt6-base=$qt_version" >&2) \
+    || { log "apt-get source failed: are there deb-src lines in apt's sources? (bash scripts/windows/install_deps.sh)"; exit 1; }
 source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 [ -x "$source_dir/configure" ] || { log "no configure script in $work/src"; exit 1; }
 

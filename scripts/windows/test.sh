@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build's tests, here under Wine: every cross-built Qt Test program
-# through ctest (each run by tests/windows/wine_test.sh), on a virtual display of
-# its own; then the zip and the installer end to end (tests/windows/e2e_wine.sh);
-# then key files across the two systems (tests/windows/key_files_across.sh). Fails
+# through ctest (each run by tests/wine/wine_test.sh), on a virtual display of
+# its own; then the zip and the installer end to end (tests/wine/e2e_wine.sh);
+# then key files across the two systems (tests/wine/key_files_across.sh). Fails
 # when any of them fails; every skipped test is named with its reason.
 # Usage: scripts/windows/test.sh <Linux build folder> <Windows build folder>
 set -euo pipefail
@@ -25,5 +25,5 @@ if [ -n "$skips" ]; then
 fi
 [ "$status" -eq 0 ] || exit "$status"
 
-bash "$root/tests/windows/e2e_wine.sh" "$windows_build"
-bash "$root/tests/windows/key_files_across.sh" "$linux_build" "$windows_build"
+bash "$root/tests/wine/e2e_wine.sh" "$windows_build"
+bash "$root/tests/wine/key_files_across.sh" "$linux_build" "$windows_build"

@@ -25,27 +25,12 @@ fi
 # Every process started here, the detached cipher program included, inherits this
 # marker, so each can be found by its id and ended, whatever happens.
 marker="TARVIK_E2E_RUN=$$-$RANDOM-$(date +%s%N)"
-started_pids() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$marker"; then
-            echo "$pid"
-        fi
-    done
-}
 end_started() {
     local pids
-    mapfile -t pids < <(started_pids)
+    mapfile -t pids < <(pids_with_marker "$marker")
     end_processes "${pids[@]}"
 }
 trap end_started EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Starts the launcher and sets launcher_pid and launcher_window.
 start_launcher() {
@@ -65,7 +50,7 @@ expect_cipher_window() {
     name=$(xdotool getwindowname "$cipher_window")
     [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name', not '$cipher_title'"
     cipher_pid=$(xdotool getwindowpid "$cipher_window" 2>/dev/null || true)
-    [ -n "$cipher_pid" ] && [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
+    [[ -n $cipher_pid && $cipher_pid != "$launcher_pid" ]] || fail "the cipher window is not a process of its own"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
     echo "PASS: the $how started the cipher window (pid $cipher_pid) from the launcher (pid $launcher_pid)"
 }
@@ -73,17 +58,13 @@ expect_cipher_window() {
 cd "$build" || fail "cannot enter $build"
 
 start_launcher
-# "WŁĄCZ" stands centred in the right panel under the 420 x 260 picture, from
-# y = 310 down; x = 470 lies on it whatever width the left panel's font gives.
-xdotool mousemove --window "$launcher_window" 470 340 || fail "cannot move the pointer"
-sleep 0.3
-xdotool click 1 || fail "cannot click"
+click_play "$launcher_window"
 expect_cipher_window "click on WŁĄCZ"
 
 # The keyboard alone, in a fresh launcher: nothing of the first run is left.
 end_started
 wait "$launcher_pid" 2>/dev/null
-[ -z "$(started_pids)" ] || fail "the processes of the pointer run did not end"
+[ -z "$(pids_with_marker "$marker")" ] || fail "the processes of the pointer run did not end"
 for _ in $(seq 50); do
     [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] && break
     sleep 0.1

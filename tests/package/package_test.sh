@@ -20,22 +20,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Every check runs; fail counts the failures.
 failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 arch=$(dpkg --print-architecture)
 if ! cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
-    echo "FAIL: cpack could not build the packages" >&2
+    fail "cpack could not build the packages"
     exit 1
 fi
 deb=$scratch/out/tarvik_${version}_${arch}.deb
 tgz=$scratch/out/tarvik-${version}-Linux.tar.gz
 for package in "$deb" "$tgz"; do
-    [ -s "$package" ] || { echo "FAIL: no $(basename "$package"); cpack made: $(ls "$scratch/out")" >&2; exit 1; }
+    [ -s "$package" ] || { fail "no $(basename "$package"); cpack made: $(ls "$scratch/out")"; exit 1; }
 done
 
 # Control data.
@@ -56,7 +53,7 @@ wanted_version() {
 # plugins, Qt's translations and the symbol font.
 for library in libqt6core6 libqt6gui6 libqt6widgets6; do
     have=$(wanted_version "$library")
-    [ -n "$have" ] && [ "$have" != any ] || fail "Depends lacks $library with a version: $depends"
+    [[ -n $have && $have != any ]] || fail "Depends lacks $library with a version: $depends"
 done
 for needed in qt6-qpa-plugins qt6-translations-l10n fonts-symbola; do
     [ -n "$(wanted_version "$needed")" ] || fail "Depends lacks $needed: $depends"
@@ -83,14 +80,14 @@ else
 fi
 
 root=$scratch/root
-dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb cannot unpack $deb" >&2; exit 1; }
+dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb cannot unpack $deb"; exit 1; }
 app=$root/usr/lib/tarvik
 
 # The AppStream data names the launcher's menu entry; the cipher window's entry has
 # the same reverse-DNS prefix.
 metainfo_files=("$root"/usr/share/metainfo/*.metainfo.xml)
-[ ${#metainfo_files[@]} -eq 1 ] && [ -f "${metainfo_files[0]}" ] ||
-    { echo "FAIL: the package holds not exactly one AppStream file: ${metainfo_files[*]}" >&2; exit 1; }
+[[ ${#metainfo_files[@]} -eq 1 && -f ${metainfo_files[0]} ]] ||
+    { fail "the package holds not exactly one AppStream file: ${metainfo_files[*]}"; exit 1; }
 metainfo=${metainfo_files[0]}
 launcher_id=$(basename "$metainfo" .metainfo.xml)
 [[ $launcher_id == *.*.tarvik_launcher ]] || fail "the AppStream id '$launcher_id' names no launcher entry"
@@ -244,7 +241,7 @@ if [ "$(readlink "/proc/$launcher_pid/exe" 2>/dev/null)" != "$app/tarvik_launche
 elif [ "$(readlink "/proc/$launcher_pid/cwd")" != "$app" ]; then
     fail "the launcher runs in $(readlink "/proc/$launcher_pid/cwd"), not in /usr/lib/tarvik"
 fi
-[ "$(readlink "/proc/$cipher_pid/exe" 2>/dev/null)" = "$app/data/tarvik.exe" ] && [ -n "$cipher_window" ] ||
+[[ $(readlink "/proc/$cipher_pid/exe" 2>/dev/null) == "$app/data/tarvik.exe" && -n $cipher_window ]] ||
     fail "/usr/bin/tarvik did not keep the cipher window open: $(cat "$scratch/cipher.log")"
 
 # Desktops match a window to its menu entry by the desktop file name that the program

@@ -16,12 +16,12 @@ backend=(--backend=headless-backend.so)
 nested=
 if [ "${1:-}" = --nested ]; then
     shift
-    [ -n "${DISPLAY:-}" ] || { echo "FAIL: --nested needs an X display (run under xvfb-run -a)." >&2; exit 1; }
+    [ -n "${DISPLAY:-}" ] || fail "--nested needs an X display (run under xvfb-run -a)."
     backend=(--backend=x11-backend.so --use-pixman --width=1024 --height=768)
     nested=1
 fi
 [ $# -gt 0 ] || { echo "usage: on_weston.sh [--nested] COMMAND..." >&2; exit 2; }
-command -v weston >/dev/null || { echo "FAIL: weston is not installed (make test installs it)." >&2; exit 1; }
+command -v weston >/dev/null || fail "weston is not installed (make test installs it)."
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-weston.XXXXXX")
 chmod 700 "$runtime"
@@ -47,21 +47,17 @@ weston_pid=$!
 deadline=$((SECONDS + 20))
 until [ -S "$runtime/$socket" ]; do
     if ! kill -0 "$weston_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-        echo "FAIL: weston did not start; its log:" >&2
-        cat "$runtime/weston.log" >&2
-        exit 1
+        fail "weston did not start; its log:"$'\n'"$(cat "$runtime/weston.log")"
     fi
     sleep 0.1
 done
 if [ -n "$nested" ]; then
-    TARVIK_WESTON_WINDOW=$(wait_window 20 --class '^Weston Compositor$') || {
-        echo "FAIL: weston's window did not appear on the X display" >&2
-        exit 1
-    }
+    TARVIK_WESTON_WINDOW=$(wait_window 20 --class '^Weston Compositor$') ||
+        fail "weston's window did not appear on the X display"
     export TARVIK_WESTON_WINDOW
     # Weston follows the X pointer only once it has entered its window from outside.
     xdotool mousemove 0 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1 ||
-        { echo "FAIL: cannot move the pointer into weston's window" >&2; exit 1; }
+        fail "cannot move the pointer into weston's window"
     xdotool mousemove "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1
 fi
 
@@ -70,6 +66,5 @@ export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 # text input of an input device that is not there when it draws a text cursor: Qt's
 # own compose input method in its place.
 [ -n "$nested" ] || export QT_IM_MODULE=compose
-status=0
-"$@" || status=$?
-exit "$status"
+# The command's status is this script's.
+"$@"

@@ -19,10 +19,8 @@ build=${2:?usage: wm_e2e.sh openbox|weston <build dir>}
 cipher_title='Tarvik – koder/dekoder'
 probe=("/usr/bin/python3" "$here/atspi_probe.py")
 
-fail() {
-    echo "FAIL ($mode): $*" >&2
-    exit 1
-}
+# The failures and the passes name the mode.
+fail_scope=$mode
 pass() {
     echo "PASS ($mode): $*"
 }
@@ -111,11 +109,11 @@ run_openbox() {
     started+=($!)
     local deadline=$((SECONDS + 20))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        kill -0 "${started[0]}" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || {
+        if ! kill -0 "${started[0]}" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
             cat /tmp/tarvik-openbox-$$.log >&2
             rm -f /tmp/tarvik-openbox-$$.log
             fail "openbox did not start"
-        }
+        fi
         sleep 0.1
     done
     rm -f /tmp/tarvik-openbox-$$.log
@@ -127,8 +125,7 @@ run_openbox() {
     launcher=$(wait_window 20 --name '^Tarvik Launcher$') || fail "no launcher window appeared"
     expect_wm_class "$launcher" '"tarvik_launcher", "tarvik_launcher"'
     sleep 1
-    # "WŁĄCZ" lies at x = 470, y = 340 of the launcher window (see e2e_launch.sh).
-    xdotool mousemove --window "$launcher" 470 340 click 1 || fail "cannot click WŁĄCZ"
+    click_play "$launcher"
     cipher=$(wait_window 20 --name 'koder/dekoder') || fail "no cipher window appeared after WŁĄCZ"
     cipher_pid=$(xdotool getwindowpid "$cipher") || fail "the cipher window names no process"
     started+=("$cipher_pid")
@@ -149,11 +146,11 @@ run_openbox() {
 
     # Openbox puts the key window over the middle of the cipher window; its frame is
     # taken as 30 px wide at most.
-    local kx ky kw kh X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$key")" || fail "cannot read where 'Klucz dzienny' is"
-    kx=$((X - 30)) ky=$((Y - 30)) kw=$((X + WIDTH + 30)) kh=$((Y + HEIGHT + 30))
-    eval "$(xdotool getwindowgeometry --shell "$cipher")" || fail "cannot read where the cipher window is"
-    click_and_type "$X" "$Y" "$kx" "$ky" "$kw" "$kh"
+    local kx ky kw kh cx cy
+    read -r x y w h < <(window_geometry "$key") || fail "cannot read where 'Klucz dzienny' is"
+    kx=$((x - 30)) ky=$((y - 30)) kw=$((x + w + 30)) kh=$((y + h + 30))
+    read -r cx cy _ _ < <(window_geometry "$cipher") || fail "cannot read where the cipher window is"
+    click_and_type "$cx" "$cy" "$kx" "$ky" "$kw" "$kh"
     [ "$(xdotool getactivewindow)" = "$cipher" ] || fail "openbox did not make the cipher window the active one"
     wait_window 1 --name '^Klucz dzienny$' >/dev/null || fail "'Klucz dzienny' closed"
     pass "the cipher window is active, 'Klucz dzienny' still open"

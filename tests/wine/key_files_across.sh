@@ -4,7 +4,7 @@
 # natively, each write a key file and read the other's. The Windows file ends its
 # lines in CR LF and the Linux file in LF, both are UTF-8, and either system reads
 # either file to the same setting.
-# Usage: tests/windows/key_files_across.sh <Linux build folder> <Windows build folder>
+# Usage: tests/wine/key_files_across.sh <Linux build folder> <Windows build folder>
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,16 +12,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib.sh"
 linux_build=${1:?usage: key_files_across.sh <Linux build folder> <Windows build folder>}
 windows_build=${2:?usage: key_files_across.sh <Linux build folder> <Windows build folder>}
-linux_tool=$linux_build/tests/windows/key_file_tool
-windows_tool=$windows_build/tests/windows/key_file_tool.exe
+linux_tool=$linux_build/tests/wine/key_file_tool
+windows_tool=$windows_build/tests/wine/key_file_tool.exe
 need_built "$linux_tool" "make build"
 need_built "$windows_tool" "make windows"
 linux_tool=$(realpath "$linux_tool")
 windows_tool=$(realpath "$windows_tool")
-# The Windows build's test runner: tests/windows/wine_test.sh with its prefix and its
+# The Windows build's test runner: tests/wine/wine_test.sh with its prefix and its
 # DLL folders, as CMake keeps it for ctest.
 runner=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$windows_build/CMakeCache.txt" 2>/dev/null)
-[ -n "$runner" ] || { echo "FAIL: $windows_build names no Wine runner (make windows)" >&2; exit 1; }
+[ -n "$runner" ] || fail "$windows_build names no Wine runner (make windows)"
 IFS=';' read -r -a runner <<<"$runner"
 
 scratch=$(mktemp -d)
@@ -29,11 +29,8 @@ trap 'rm -rf "$scratch"' EXIT
 # Relative names: the Windows program sees the folder that Wine started it in.
 cd "$scratch" || exit 1
 
+# Every check runs; fail counts the failures.
 failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 on_windows() {
     "${runner[@]}" "$windows_tool" "$@"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine: 64-bit Wine only, a
 # fresh prefix per run, nothing written into the user's desktop menus.
 #   wine_prefix <folder>   makes a fresh prefix there, its wineserver running and

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # End to end under Wine, on Wine's real windows platform under a virtual X display,
 # each part in a fresh Wine prefix:
-#   1. the .zip unpacked into a fresh folder; data\tarvik.exe started on its own from
-#      its folder, as a double-click does; then tarvik_launcher.exe from its folder,
-#      "WŁĄCZ" pressed with the real pointer and the cipher window awaited;
-#   2. the installer run silently (/S), which must start nothing; the uninstall entry's
-#      values read back from the registry and the version details read back from the
-#      installer and the installed programs (tests/windows/win_inspect.exe); the
-#      installed launcher started through its Start-menu entry and pressed the same
-#      way; then the uninstaller run silently, which must leave no file, menu entry or
-#      registry key behind;
+#   1. the .zip unpacked into a fresh folder, which must hold the licence texts in
+#      licenses\; data\tarvik.exe started on its own from its folder, as a
+#      double-click does; then tarvik_launcher.exe from its folder, "WŁĄCZ" pressed
+#      with the real pointer and the cipher window awaited;
+#   2. the installer run silently (/S), which must start nothing and install the
+#      licence texts too; the uninstall entry's values read back from the registry and
+#      the version details read back from the installer and the installed programs
+#      (tests/wine/win_inspect.exe); the installed launcher started through its
+#      Start-menu entry and pressed the same way; then the uninstaller run silently,
+#      which must leave no file, menu entry or registry key behind;
 #   3. the installer run as a user runs it, with Enter on each page: each page's texts
 #      read back from its window (win_inspect.exe) before the key; the finish page's
 #      checked "Uruchom Tarvik Launcher" must start the installed launcher in its
 #      folder, which is pressed the same way.
-# Usage: tests/windows/e2e_wine.sh [build folder]   (default build-windows; make windows first)
+# Usage: tests/wine/e2e_wine.sh [build folder]   (default build-windows; make windows first)
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,7 +26,7 @@ need_built "$build" "make windows"
 build=$(cd "$build" && pwd)
 zips=("$build"/Tarvik-*-windows-x64.zip)
 setups=("$build"/Tarvik-*-setup.exe)
-inspect_tool=$build/tests/windows/win_inspect.exe
+inspect_tool=$build/tests/wine/win_inspect.exe
 need_built "${zips[0]}" "make windows"
 need_built "${setups[0]}" "make windows"
 need_built "$inspect_tool" "make windows"
@@ -38,8 +39,8 @@ version=${version%-setup.exe}
 rerun_on_virtual_display "$0" "$build"
 
 WINE_SCRATCH=$(mktemp -d)
-# shellcheck source=wine_env.sh
-source "$here/wine_env.sh"
+# shellcheck source=../../scripts/wine_env.sh
+source "$here/../../scripts/wine_env.sh"
 cipher_title='Tarvik – koder/dekoder'
 pids=()
 prefixes=()
@@ -53,11 +54,6 @@ end_all() {
     rm -rf "$WINE_SCRATCH"
 }
 trap end_all EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 new_prefix() {
     prefixes+=("$WINE_SCRATCH/$1")
@@ -76,11 +72,7 @@ press_and_expect_cipher() {
     local launcher_window=$1 launcher_pid=$2 cipher_window cipher_pid name
     # Let the window settle before the pointer comes.
     sleep 1
-    # "WŁĄCZ" stands centred in the right panel under the 420 x 260 picture, from
-    # y = 310 down; x = 470 lies on it whatever width the left panel's font gives.
-    xdotool mousemove --window "$launcher_window" 470 340 || fail "cannot move the pointer"
-    sleep 0.3
-    xdotool click 1 || fail "cannot click"
+    click_play "$launcher_window"
     cipher_window=$(wait_window 30 --name 'koder/dekoder') || fail "no window titled '$cipher_title' within 30 s of the click"
     name=$(xdotool getwindowname "$cipher_window")
     [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name'"
@@ -99,13 +91,11 @@ inspect() {
 
 # The processes of tarvik_launcher.exe in this prefix.
 prefix_launchers() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-        tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1 | grep -qi '\\tarvik_launcher\.exe$' && echo "$pid"
+    local pid
+    for pid in $(pids_with_marker "WINEPREFIX=$WINEPREFIX"); do
+        program_of "$pid" | grep -qi '[\\]tarvik_launcher[.]exe$' && echo "$pid"
     done
+    return 0
 }
 
 # Checks the version details of the Windows file $1 (FileDescription $2,
@@ -120,6 +110,24 @@ check_version() {
         "FileDescription=$2" "OriginalFilename=$3" "InternalName=$4"; do
         grep -qxF "$line" <<<"$details" || fail "the version details of $file lack '$line': $details"
     done
+}
+
+# Checks that the folder $1, made by the $2, holds the licence texts of what it brings
+# besides Tarvik: Qt (LGPL 3, which builds on the GPL 3) with the Debian copyright
+# files of its libraries and of its Polish texts, and the compiler's runtime libraries.
+check_licences() {
+    local file phrase
+    while IFS='|' read -r file phrase; do
+        grep -qF "$phrase" "$1/licenses/$file" 2>/dev/null || fail "the $2's licenses\\$file is not there or lacks '$phrase'"
+    done <<'LICENCES'
+LGPL-3|GNU LESSER GENERAL PUBLIC LICENSE
+GPL-3|GNU GENERAL PUBLIC LICENSE
+Qt-copyright.txt|Upstream-Name: qtbase-everywhere-src
+Qt-translations-copyright.txt|Upstream-Name: qttranslations-everywhere-src
+mingw-w64-copyright.txt|Upstream-Name: mingw-w64
+gcc-mingw-w64-copyright.txt|GCC RUNTIME LIBRARY EXCEPTION
+LICENCES
+    echo "  the $2 brings the licences of Qt and of the compiler's runtime"
 }
 
 # Waits up to 60 s until the installer's window shows every line given (as
@@ -145,14 +153,15 @@ new_prefix zip-prefix
 mkdir "$WINE_SCRATCH/unzipped"
 (cd "$WINE_SCRATCH/unzipped" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
 dist=$(find "$WINE_SCRATCH/unzipped" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-[ -f "$dist/tarvik_launcher.exe" ] && [ -f "$dist/data/tarvik.exe" ] || fail "the .zip lacks the programs"
+[[ -f $dist/tarvik_launcher.exe && -f $dist/data/tarvik.exe ]] || fail "the .zip lacks the programs"
+check_licences "$dist" .zip
 
 (cd "$dist/data" && exec "$WINE" tarvik.exe) &
 pids+=($!)
 alone_pid=$!
 window=$(wait_window 30 --name 'koder/dekoder') || fail "data\\tarvik.exe started on its own showed no window"
 [ "$(xdotool getwindowname "$window")" = "$cipher_title" ] || fail "data\\tarvik.exe shows a wrong title"
-echo "  data\\tarvik.exe started on its own"
+printf '  %s\n' 'data\tarvik.exe started on its own'
 end_processes "$alone_pid"
 
 (cd "$dist" && exec "$WINE" tarvik_launcher.exe) &
@@ -174,6 +183,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvik'
 for file in tarvik_launcher.exe data/tarvik.exe data/tarvik.ico data/hero.png data/hero@2x.png uninstall.exe; do
     [ -f "$program_files/$file" ] || fail "the installer did not install $file"
 done
+check_licences "$program_files" installer
 [ -f "$menu/Tarvik Launcher.lnk" ] || fail "no Start-menu entry 'Tarvik Launcher'"
 [ -f "$menu/Tarvik – koder-dekoder.lnk" ] || fail "no Start-menu entry for the cipher window"
 iconv -f UTF-16 -t UTF-8 "$menu/desktop.ini" | grep -qxF $'Tarvik – koder-dekoder.lnk=Tarvik – koder/dekoder\r' \
@@ -202,8 +212,8 @@ estimated=$(sed -n 's/^ *EstimatedSize  *REG_DWORD  *0x\([0-9a-fA-F]*\)$/\1/p' <
 [ -n "$estimated" ] || fail "the uninstall entry has no EstimatedSize as a DWORD: $entry"
 estimated=$((16#$estimated))
 installed=$(find "$program_files" -type f -printf '%s\n' | awk '{ sum += $1 } END { printf "%d", sum / 1024 }')
-[ $((100 * (estimated - installed))) -le "$installed" ] && [ $((100 * (installed - estimated))) -le "$installed" ] \
-    || fail "the uninstall entry's EstimatedSize is $estimated KiB, the installed files take $installed KiB"
+((100 * (estimated - installed) <= installed && 100 * (installed - estimated) <= installed)) ||
+    fail "the uninstall entry's EstimatedSize is $estimated KiB, the installed files take $installed KiB"
 echo "  the uninstall entry: $(grep -c REG_ <<<"$entry") values, EstimatedSize $estimated KiB"
 
 check_version "${setups[0]}" "Instalator programu Tarvik" "Tarvik-$version-setup.exe" "Tarvik-$version-setup"
@@ -263,4 +273,3 @@ done
 # The cipher window opens only when the launcher found data\tarvik.exe under its working folder.
 press_and_expect_cipher "$window" "$launcher_pid"
 echo "PASS"
-exit 0

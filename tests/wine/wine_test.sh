@@ -13,8 +13,8 @@ dll_dirs=${2:?}
 shift 2
 mkdir -p "$prefix"
 WINE_SCRATCH=$prefix/scratch
-# shellcheck source=wine_env.sh
-source "$(dirname "$0")/wine_env.sh"
+# shellcheck source=../../scripts/wine_env.sh
+source "$(dirname "$0")/../../scripts/wine_env.sh"
 # shellcheck source=../../scripts/lib.sh
 source "$(dirname "$0")/../../scripts/lib.sh"
 
@@ -55,13 +55,9 @@ done
 # stay for the next test.
 marker="TARVIK_WINE_TEST=$$-$RANDOM-$(date +%s%N)"
 left_behind() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$marker" || continue
-        tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1 | grep -qi '^c:\\windows\\' && continue
-        echo "$pid"
+    local pid
+    for pid in $(pids_with_marker "$marker"); do
+        program_of "$pid" | grep -qi '^c:[\\]windows[\\]' || echo "$pid"
     done
 }
 # ctest reads a test's output until every holder of it has ended, and Wine's own
@@ -77,10 +73,9 @@ status=$?
 cat "$output/out"
 cat "$output/err" >&2
 [ "$status" -eq 124 ] && echo "wine_test.sh: $1 ran for more than $limit s and was ended" >&2
-pids=$(left_behind)
-if [ -n "$pids" ]; then
-    echo "wine_test.sh: ending what the test left running: $(echo $pids)" >&2
-    # shellcheck disable=SC2086
-    end_processes $pids
+mapfile -t pids < <(left_behind)
+if [ ${#pids[@]} -gt 0 ]; then
+    echo "wine_test.sh: ending what the test left running: ${pids[*]}" >&2
+    end_processes "${pids[@]}"
 fi
 exit "$status"

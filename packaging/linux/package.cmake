@@ -1,19 +1,21 @@
-# Installation and packages. Under the prefix, with the folders of GNUInstallDirs
-# (bin, share and share/doc/tarvik by default):
+# Installation and packages on Linux. Under the prefix, with the folders of
+# GNUInstallDirs (bin, share and share/doc/tarvik by default):
 #   lib/tarvik/tarvik_launcher    the launcher; lib/tarvik is its working folder
 #   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png, hero@2x.png
 #   bin/tarvik                    link to lib/tarvik/data/tarvik.exe
 #   bin/tarvik-launcher           starts the launcher in lib/tarvik
-#   share/doc/tarvik/             README.md and the pictures of its Linux sections
-# and on Linux, for the desktops and for Debian:
 #   share/applications/           menu entries of both windows
 #   share/icons/hicolor/          PNG icons made from art/tarvik.ico
 #   share/metainfo/               the AppStream data of the launcher's entry
-#   share/doc/tarvik/             copyright and changelog.gz
+#   share/doc/tarvik/             README.md and the pictures of its Linux sections, the
+#                                 copyright file and changelog.gz
 #   share/man/man1, share/man/pl/man1   manual pages of both commands
-# `make package` (the package target) builds tarvik_1.0_<arch>.deb (on Linux) and a
-# .tar.gz of the same tree under usr/.
+# `make package` (the package target) builds tarvik_1.0_<arch>.deb and a .tar.gz of the
+# same tree under usr/. The templates and the icon maker are in this folder; what is
+# made of them goes to packaging/linux in the build tree.
 include(GNUInstallDirs)
+set(TARVIK_LINUX_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
+set(TARVIK_LINUX_PACKAGING_WORK ${CMAKE_BINARY_DIR}/packaging/linux)
 
 # The launcher, its working folder and the cipher program in it are private to the
 # package: no other program links or starts them. Debian keeps such files in
@@ -29,8 +31,8 @@ file(RELATIVE_PATH app_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PRE
 # Both programs link only system libraries: no run path in the installed files.
 set_target_properties(tarvik_launcher PROPERTIES INSTALL_RPATH "")
 install(TARGETS tarvik_launcher RUNTIME DESTINATION ${TARVIK_APP_DIR})
-configure_file(packaging/tarvik-launcher.sh.in ${CMAKE_BINARY_DIR}/packaging/tarvik-launcher @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/tarvik-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
+configure_file(${TARVIK_LINUX_PACKAGING}/tarvik-launcher.sh.in ${TARVIK_LINUX_PACKAGING_WORK}/tarvik-launcher @ONLY)
+install(PROGRAMS ${TARVIK_LINUX_PACKAGING_WORK}/tarvik-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The launcher starts the cipher program by its Windows file name.
 install(PROGRAMS $<TARGET_FILE:tarvik> DESTINATION ${TARVIK_APP_DIR}/data RENAME tarvik.exe)
@@ -41,8 +43,8 @@ install(CODE "
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARVIK_APP_DIR}/data/tarvik.exe\"
             COMMAND_ERROR_IS_FATAL ANY)
     endif()")
-set(tarvik_link ${CMAKE_BINARY_DIR}/packaging/bin/tarvik)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
+set(tarvik_link ${TARVIK_LINUX_PACKAGING_WORK}/bin/tarvik)
+file(MAKE_DIRECTORY ${TARVIK_LINUX_PACKAGING_WORK}/bin)
 file(CREATE_LINK ${app_from_bin}/data/tarvik.exe ${tarvik_link} SYMBOLIC)
 install(FILES ${tarvik_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -70,51 +72,49 @@ Polish.]])
 # data refer to that statement (AppStream's own name for a program without a free
 # licence).
 set(TARVIK_LICENSE LicenseRef-proprietary)
-set(CPACK_GENERATOR TGZ)
+set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_generators.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${TARVIK_LINUX_PACKAGING}/cpack_generators.cmake)
 
-# The desktop's side and the Debian package: menu entries, freedesktop icons,
-# AppStream data and the .deb beside the .tar.gz.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    add_subdirectory(packaging)
+# The freedesktop icons, and the copyright file, the changelog and the manual pages
+# that Debian asks for.
+add_subdirectory(${TARVIK_LINUX_PACKAGING} ${TARVIK_LINUX_PACKAGING_WORK})
 
-    set(TARVIK_PROGRAMS tarvik tarvik_launcher)
-    install(CODE "
-        set(TARVIK_DESKTOP_SOURCE \"${PROJECT_SOURCE_DIR}/packaging\")
-        set(TARVIK_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/packaging/desktop\")
-        set(TARVIK_PROGRAMS \"${TARVIK_PROGRAMS}\")
-        set(TARVIK_ID_PREFIX \"${TARVIK_ID_PREFIX}\")
-        set(TARVIK_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
-        set(TARVIK_INSTALL_APPDIR \"${TARVIK_APP_DIR}\")
-        set(TARVIK_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
-    install(SCRIPT packaging/install_desktop.cmake)
+# The menu entries of both windows.
+set(TARVIK_PROGRAMS tarvik tarvik_launcher)
+install(CODE "
+    set(TARVIK_DESKTOP_SOURCE \"${TARVIK_LINUX_PACKAGING}\")
+    set(TARVIK_DESKTOP_WORK \"${TARVIK_LINUX_PACKAGING_WORK}/desktop\")
+    set(TARVIK_PROGRAMS \"${TARVIK_PROGRAMS}\")
+    set(TARVIK_ID_PREFIX \"${TARVIK_ID_PREFIX}\")
+    set(TARVIK_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(TARVIK_INSTALL_APPDIR \"${TARVIK_APP_DIR}\")
+    set(TARVIK_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(SCRIPT ${TARVIK_LINUX_PACKAGING}/install_desktop.cmake)
 
-    # AppStream data for software centres, in the words of the package description.
-    set(TARVIK_LAUNCHER_ID ${TARVIK_ID_PREFIX}.tarvik_launcher)
-    string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 0 1 summary_first)
-    string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 1 -1 summary_rest)
-    string(TOUPPER ${summary_first} summary_first)
-    set(TARVIK_SUMMARY "${summary_first}${summary_rest}")
-    string(REPLACE "\n" " " TARVIK_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-    configure_file(packaging/tarvik.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${TARVIK_LAUNCHER_ID}.metainfo.xml
-        @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARVIK_LAUNCHER_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# AppStream data for software centres, in the words of the package description.
+set(TARVIK_LAUNCHER_ID ${TARVIK_ID_PREFIX}.tarvik_launcher)
+string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 0 1 summary_first)
+string(SUBSTRING ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} 1 -1 summary_rest)
+string(TOUPPER ${summary_first} summary_first)
+set(TARVIK_SUMMARY "${summary_first}${summary_rest}")
+string(REPLACE "\n" " " TARVIK_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+configure_file(${TARVIK_LINUX_PACKAGING}/tarvik.metainfo.xml.in
+    ${TARVIK_LINUX_PACKAGING_WORK}/${TARVIK_LAUNCHER_ID}.metainfo.xml @ONLY)
+install(FILES ${TARVIK_LINUX_PACKAGING_WORK}/${TARVIK_LAUNCHER_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-    list(PREPEND CPACK_GENERATOR DEB)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    # dpkg-shlibdeps finds the packages of the libraries that the programs link; what
-    # they load at run time no linker sees: Qt's platform plugins, Qt's own Polish
-    # translation, and the font with the symbols of the launcher's status line.
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-symbola")
-    # Debian's Qt tries Wayland first wherever WAYLAND_DISPLAY is set; without the
-    # Wayland plugin it falls back to X, or aborts where there is no X server.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
-endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps finds the packages of the libraries that the programs link; what
+# they load at run time no linker sees: Qt's platform plugins, Qt's own Polish
+# translation, and the font with the symbols of the launcher's status line.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-symbola")
+# Debian's Qt tries Wayland first wherever WAYLAND_DISPLAY is set; without the
+# Wayland plugin it falls back to X, or aborts where there is no X server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)
