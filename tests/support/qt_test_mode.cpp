@@ -1,7 +1,7 @@
-// Linked into every test program: Qt's test mode is on before main, so that nothing
-// the test does through Qt (file dialogs remember their folders in Qt's settings)
-// reads or writes the user's own settings, data or cache; Qt keeps them under
-// ~/.qttest instead.
+// Linked into every test program: Qt's test mode is on before main, before any use of
+// Qt's settings (the file dialogs remember their folders there), whose folder Qt
+// takes once per process. Qt then keeps its settings, data and cache apart from the
+// user's, on Linux under ~/.qttest; on Windows its settings stay in the registry.
 #include <QStandardPaths>
 
 namespace {

@@ -50,8 +50,8 @@ inline ModalStep message_containing(
     return { ModalStep::Kind::message, title, part, true, button, {}, {}, {}, {}, {} };
 }
 
-// The file dialog steps check that the dialog offers the file types `file_types`,
-// with the first one selected.
+// Each file dialog step checks that the dialog offers `file_types`, the first one
+// selected.
 
 // Puts the name into a file dialog and presses its accept button, as a user would.
 inline ModalStep choose_file(const QString &path, const QStringList &file_types)
