@@ -1,4 +1,4 @@
-#include "window/qt_translation.h"
+#include "common/qt_translation.h"
 #include "window/tarvik_gui.h"
 
 #include <QApplication>

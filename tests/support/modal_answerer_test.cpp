@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +22,8 @@ namespace {
 // What the action under the answerer opens, and what it hands back.
 enum class Opens { nothing, box, stuck_box, save_dialog, open_dialog };
 
-const QString FILE_TYPES = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)");
+// The file types that the dialogs offer, the first one selected.
+const QStringList FILE_TYPES = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };
 
 // The file dialogs open in the folder.
 QString open_and_wait(Opens opens, QWidget *parent, const QString &folder)
@@ -41,9 +43,9 @@ QString open_and_wait(Opens opens, QWidget *parent, const QString &folder)
         return {};
     }
     case Opens::save_dialog:
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Zapisz"), folder, FILE_TYPES);
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Zapisz"), folder, FILE_TYPES.join(u";;"));
     case Opens::open_dialog:
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Otwórz"), folder, FILE_TYPES);
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Otwórz"), folder, FILE_TYPES.join(u";;"));
     }
     return {};
 }
@@ -90,29 +92,35 @@ private slots:
             << Opens::open_dialog << QList { message(QStringLiteral("Info"), QStringLiteral("tekst")) } << ""
             << QStringList { QStringLiteral("expected a message box \"Info\", got ") + open_dialog };
         QTest::addRow("a yes to replacing a file")
-            << Opens::save_dialog << QList { choose_file(key), replace_yes } << "klucz.txt" << QStringList {};
+            << Opens::save_dialog << QList { choose_file(key, FILE_TYPES), replace_yes } << "klucz.txt"
+            << QStringList {};
         QTest::addRow("a no to replacing a file, then a cancel")
-            << Opens::save_dialog << QList { choose_file(key), replace_no, cancel_dialog() } << "" << QStringList {};
+            << Opens::save_dialog << QList { choose_file(key, FILE_TYPES), replace_no, cancel_dialog(FILE_TYPES) } << ""
+            << QStringList {};
         QTest::addRow("a no to replacing a file, and nothing more expected")
-            << Opens::save_dialog << QList { choose_file(key), replace_no } << ""
+            << Opens::save_dialog << QList { choose_file(key, FILE_TYPES), replace_no } << ""
             << QStringList { QStringLiteral("unexpected: QFileDialog \"Zapisz\" \"\"") };
         QTest::addRow("a missing file chosen to open")
-            << Opens::open_dialog << QList { choose_file(missing) } << ""
+            << Opens::open_dialog << QList { choose_file(missing, FILE_TYPES) } << ""
             << QStringList { QStringLiteral("unexpected: QMessageBox \"Otwórz\" \"brak.txt\nFile not found.\nPlease "
                                             "verify the correct file name was given.\""),
                    QStringLiteral("unexpected: ") + open_dialog };
         QTest::addRow("a listed file picked")
-            << Opens::open_dialog << QList { pick_listed(key, QStringLiteral("Wszystkie pliki")) } << "klucz.txt"
-            << QStringList {};
+            << Opens::open_dialog << QList { pick_listed(key, QStringLiteral("Wszystkie pliki"), FILE_TYPES) }
+            << "klucz.txt" << QStringList {};
         QTest::addRow("a file that is not listed")
-            << Opens::open_dialog << QList { pick_listed(missing, QStringLiteral("Wszystkie pliki")) } << ""
+            << Opens::open_dialog << QList { pick_listed(missing, QStringLiteral("Wszystkie pliki"), FILE_TYPES) } << ""
             << QStringList { QStringLiteral("not listed with file type \"Wszystkie pliki\": brak.txt") };
         QTest::addRow("a file dialog in the expected folder")
-            << Opens::open_dialog << QList { opening_in(cancel_dialog(), dir.path()) } << "" << QStringList {};
+            << Opens::open_dialog << QList { opening_in(cancel_dialog(FILE_TYPES), dir.path()) } << ""
+            << QStringList {};
         const QString elsewhere = QCoreApplication::applicationDirPath();
         QTest::addRow("a file dialog in another folder")
-            << Opens::save_dialog << QList { opening_in(cancel_dialog(), elsewhere) } << ""
+            << Opens::save_dialog << QList { opening_in(cancel_dialog(FILE_TYPES), elsewhere) } << ""
             << QStringList { QStringLiteral("opened in \"%1\", not in \"%2\"").arg(dir.path(), elsewhere) };
+        QTest::addRow("a file dialog with other file types")
+            << Opens::open_dialog << QList { cancel_dialog({ QStringLiteral("Wszystkie pliki (*)") }) } << ""
+            << QStringList { QStringLiteral("file types: Pliki tekstowe (*.txt)|Wszystkie pliki (*)") };
         QTest::addRow("a box that its answer leaves open")
             << Opens::stuck_box << QList { message(QStringLiteral("Info"), QStringLiteral("tekst")) } << ""
             << QStringList { QStringLiteral("still open at the deadline: QMessageBox \"Info\" \"tekst\"") };

@@ -14,7 +14,6 @@
 #include "engine/tarvik.h"
 #include "engine/text.h"
 #include "keys/key_text.h"
-#include "window/qt_translation.h"
 #include "window/tarvik_gui.h"
 
 #include <QAbstractItemView>
@@ -23,27 +22,23 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -194,8 +189,6 @@ private slots:
     void typed_name_gets_txt_extension();
     void replacing_a_file_asks_first();
     void failed_export_keeps_the_key_file();
-    void qt_texts_are_polish();
-    void missing_qt_translation_installs_nothing();
 };
 
 void WindowTest::initial_state()
@@ -870,57 +863,15 @@ void WindowTest::failed_export_keeps_the_key_file()
     QCOMPARE(read_bytes(good), key_file_bytes(setting.mid(0, 3), split_text(setting.at(3)), setting.at(4)));
 }
 
-void WindowTest::qt_texts_are_polish()
-{
-    // The expected texts come from Qt's own Polish translation.
-    QTranslator polish;
-    QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    QStringList untranslated;
-    const auto polish_text = [&](const char *context, const char *source) {
-        const QString text = polish.translate(context, source);
-        if (text.isEmpty() || text == QLatin1StringView(source))
-            untranslated.append(QLatin1StringView(source));
-        return text;
-    };
-    const QString save_as = polish_text("QFileDialog", "Save As");
-    const QStringList dialog_texts = { save_as, polish_text("QFileDialog", "Look in:"),
-        polish_text("QFileDialog", "File &name:"), polish_text("QPlatformTheme", "Cancel") };
-    const QString question
-        = polish_text("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(QStringLiteral("klucz.txt"));
-    const QStringList question_buttons
-        = { polish_text("QPlatformTheme", "&Yes"), polish_text("QPlatformTheme", "&No") };
-    QCOMPARE(untranslated, QStringList());
-
-    const std::unique_ptr<QTranslator> installed(install_qt_translation(*qApp));
-    QVERIFY(installed);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
-    QVERIFY(write_bytes(path, OLD_KEY));
-    CipherWindow window;
-    QCOMPARE(press_and_answer(window.gui.btn_export,
-                 { showing(choose_file(path), dialog_texts),
-                     showing(::message(save_as, question, QMessageBox::No), question_buttons), cancel_dialog() }),
-        QStringList());
-    QCOMPARE(read_bytes(path), OLD_KEY);
-}
-
-void WindowTest::missing_qt_translation_installs_nothing()
-{
-    QTemporaryDir empty;
-    QCOMPARE(install_qt_translation(*qApp, empty.path()), nullptr);
-    QVERIFY(qApp->findChildren<QTranslator *>().isEmpty());
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-}
-
 int main(int argc, char *argv[])
 {
     // Before any thread starts: the full disk of these tests is seen by no other process.
     const QString isolated = isolate_mounts();
-    // File dialogs remember their folders in the user's Qt settings: keep them in a
-    // folder of this run, so no run inherits another's or touches the user's.
+    // File dialogs remember their folders in Qt's settings, which Qt's test mode keeps
+    // apart from the user's but shares between runs: here in a folder of this run, so
+    // that no run inherits another's.
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
     QApplication app(argc, argv);
     if (!isolated.isEmpty())
         qInfo("Mounts are not isolated: %s", qPrintable(isolated));

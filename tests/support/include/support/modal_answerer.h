@@ -35,43 +35,47 @@ struct ModalStep
     QString file_type; // pick_listed: the file type to select first, by its label
     QStringList shows; // texts the window must show in its title, labels or buttons
     QString folder; // file dialogs: the folder that it must show when it opens; empty for any
+    QStringList file_types; // file dialogs: the file types that it must offer, the first one selected
 };
 
 inline ModalStep message(
     const QString &title, const QString &text, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return { ModalStep::Kind::message, title, text, false, button, {}, {}, {}, {} };
+    return { ModalStep::Kind::message, title, text, false, button, {}, {}, {}, {}, {} };
 }
 
 inline ModalStep message_containing(
     const QString &title, const QString &part, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return { ModalStep::Kind::message, title, part, true, button, {}, {}, {}, {} };
+    return { ModalStep::Kind::message, title, part, true, button, {}, {}, {}, {}, {} };
 }
 
+// Each file dialog step checks that the dialog offers `file_types`, the first one
+// selected.
+
 // Puts the name into a file dialog and presses its accept button, as a user would.
-inline ModalStep choose_file(const QString &path)
+inline ModalStep choose_file(const QString &path, const QStringList &file_types)
 {
-    return { ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {} };
+    return { ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {}, file_types };
 }
 
 // Makes a file dialog hand back the name without its own checks, as a native dialog
 // may do for a name it does not judge (a folder, say).
-inline ModalStep force_file(const QString &path)
+inline ModalStep force_file(const QString &path, const QStringList &file_types)
 {
-    return { ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {} };
+    return { ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {}, file_types };
 }
 
 // Selects the file type, shows the file's folder in the dialog and picks the file
 // from the dialog's list of that folder, as a user would by clicking it.
-inline ModalStep pick_listed(const QString &path, const QString &file_type)
+inline ModalStep pick_listed(const QString &path, const QString &file_type, const QStringList &file_types)
 {
-    return { ModalStep::Kind::pick_listed, {}, {}, false, QMessageBox::NoButton, path, file_type, {}, {} };
+    return { ModalStep::Kind::pick_listed, {}, {}, false, QMessageBox::NoButton, path, file_type, {}, {}, file_types };
 }
 
-inline ModalStep cancel_dialog()
+inline ModalStep cancel_dialog(const QStringList &file_types)
 {
-    return { ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}, {}, {}, {} };
+    return { ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}, {}, {}, {}, file_types };
 }
 
 // The step, checking besides that the window shows these texts; a mnemonic's
@@ -275,8 +279,7 @@ private:
             close_later(widget);
             return;
         }
-        const QStringList filters = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };
-        if (dialog->nameFilters() != filters || dialog->selectedNameFilter() != filters.constFirst())
+        if (dialog->nameFilters() != step.file_types || dialog->selectedNameFilter() != step.file_types.value(0))
             failures.append(QStringLiteral("file types: ") + dialog->nameFilters().join(u'|'));
         const QString shown = dialog->directory().absolutePath();
         if (!step.folder.isEmpty() && QFileInfo(shown) != QFileInfo(step.folder))

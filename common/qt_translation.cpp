@@ -1,4 +1,4 @@
-#include "window/qt_translation.h"
+#include "common/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QLocale>

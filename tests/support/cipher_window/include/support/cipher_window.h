@@ -1,10 +1,13 @@
 #pragma once
 
+#include "support/modal_answerer.h"
+
 #include "window/tarvik_gui.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -49,3 +52,28 @@ struct CipherWindow
         gui.entry_plugboard->setText(values.at(4));
     }
 };
+
+// The file types that the cipher window's key file dialogs offer, the first one selected.
+inline const QStringList KEY_FILE_TYPES
+    = { QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*)") };
+
+// The steps of the key file dialogs, which offer KEY_FILE_TYPES.
+inline ModalStep choose_file(const QString &path)
+{
+    return choose_file(path, KEY_FILE_TYPES);
+}
+
+inline ModalStep force_file(const QString &path)
+{
+    return force_file(path, KEY_FILE_TYPES);
+}
+
+inline ModalStep pick_listed(const QString &path, const QString &file_type)
+{
+    return pick_listed(path, file_type, KEY_FILE_TYPES);
+}
+
+inline ModalStep cancel_dialog()
+{
+    return cancel_dialog(KEY_FILE_TYPES);
+}
