@@ -36,6 +36,21 @@ void write_picture(const WorkFolder &folder, QSize size)
     QVERIFY(image.save(folder.path(QStringLiteral("data/hero.png")), "PNG"));
 }
 
+// A red picture of 40 x 20 pixels in JPEG, as Qt writes it. The test writes these
+// bytes rather than have Qt's JPEG plugin write them: the plugin brings in libjpeg,
+// whose thread-local storage GCC 12's LeakSanitizer can misread when the program
+// ends, and then it crashes.
+const char RED_JPEG[]
+    = "/9j/4AAQSkZJRgABAQEAYABgAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAx"
+      "NDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
+      "MjIyMjIyMjL/wAARCAAUACgDASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBgcICQoL/8QAtRAAAgEDAwIEAwUF"
+      "BAQAAAF9AQIDAAQRBRIhMUEGE1FhByJxFDKBkaEII0KxwRVS0fAkM2JyggkKFhcYGRolJicoKSo0NTY3ODk6Q0RFRkdISUpTVFVW"
+      "V1hZWmNkZWZnaGlqc3R1dnd4eXqDhIWGh4iJipKTlJWWl5iZmqKjpKWmp6ipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi"
+      "4+Tl5ufo6erx8vP09fb3+Pn6/8QAHwEAAwEBAQEBAQEBAQAAAAAAAAECAwQFBgcICQoL/8QAtREAAgECBAQDBAcFBAQAAQJ3AAEC"
+      "AxEEBSExBhJBUQdhcRMiMoEIFEKRobHBCSMzUvAVYnLRChYkNOEl8RcYGRomJygpKjU2Nzg5OkNERUZHSElKU1RVVldYWVpjZGVm"
+      "Z2hpanN0dXZ3eHl6goOEhYaHiImKkpOUlZaXmJmaoqOkpaanqKmqsrO0tba3uLm6wsPExcbHyMnK0tPU1dbX2Nna4uPk5ebn6Onq"
+      "8vP09fb3+Pn6/9oADAMBAAIRAxEAPwDi6KKK+ZP3EKKKKACiiigAooooAKKKKACiiigD/9k=";
+
 [[nodiscard]] int zero_width(const QWidget *widget)
 {
     return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0'));
@@ -472,9 +487,7 @@ private slots:
         QTest::addRow("a folder") << Setup(
             [](const WorkFolder &folder) { QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data/hero.png"))); });
         QTest::addRow("a picture in another format") << Setup([](const WorkFolder &folder) {
-            QImage image(40, 20, QImage::Format_RGB32);
-            image.fill(Qt::red);
-            QVERIFY(image.save(folder.path(QStringLiteral("data/hero.png")), "JPEG"));
+            QVERIFY(write_bytes(folder.path(QStringLiteral("data/hero.png")), QByteArray::fromBase64(RED_JPEG)));
         });
     }
 
