@@ -1,6 +1,6 @@
 #include "launcher/accessibility.h"
 
-#include "launcher/launcher.h"
+#include "launcher/play_label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,41 +11,10 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
-
-// To a screen reader the start label is the push button that it serves as: its
-// text is its name, and its press action starts the sequence.
-class PlayAccessible : public QAccessibleWidget
-{
-public:
-    PlayAccessible(QLabel *label, Launcher *launcher)
-        : QAccessibleWidget(label, QAccessible::Button)
-        , launcher(launcher)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
-    }
-
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            launcher->run_game();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    Launcher *launcher;
-};
 
 // The status line as a notification named by its text: screen readers speak a
 // notification when it is shown, and ignore the text changes of a plain label.
@@ -107,8 +76,7 @@ QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *ob
     if (label->objectName() == QLatin1String(STATUS_LINE_NAME))
         return new StatusAccessible(label);
     // The start label carries the launcher's event filter.
-    const auto *events = label->findChild<PlayEvents *>(QString(), Qt::FindDirectChildrenOnly);
-    return events ? new PlayAccessible(label, events->launcher) : nullptr;
+    return play_accessible(label);
 }
 
 void focus_entry_with_box(QListWidget *box)

@@ -1,6 +1,8 @@
 #include "launcher/launcher.h"
 
 #include "launcher/accessibility.h"
+#include "launcher/play_label.h"
+#include "launcher/start_program.h"
 
 #include "tarvik_version.h"
 
@@ -14,21 +16,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPalette>
-#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#ifdef Q_OS_WIN
-#include <QDir>
-#include <qt_windows.h>
-#endif
 
 const Theme LIGHT {
     { QStringLiteral("bg"), QStringLiteral("#d0d0d0") },
@@ -48,8 +42,6 @@ const Theme DARK {
     { QStringLiteral("progress"), QStringLiteral("#4caf50") },
 };
 
-const Theme *theme = &LIGHT;
-
 namespace {
 
 const QString PLAY_TEXT_COLOUR = QStringLiteral("white");
@@ -59,11 +51,6 @@ constexpr int STRIP_X = 260;
 constexpr int STRIP_Y = 350;
 constexpr int FOCUS_FRAME_WIDTH = 2;
 constexpr int FOCUS_FRAME_INSET = 4;
-
-[[nodiscard]] QString colour(const QString &key)
-{
-    return theme->value(key);
-}
 
 // A widget paints its own background in the colour, and its text in the text colour.
 void set_colours(QWidget *widget, const QString &background, const QString &text = {})
@@ -173,46 +160,48 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     return layout;
 }
 
-// The system's reason why the program did not start. On Windows QProcess names none,
-// and the system's last error may be overwritten by the time startDetached returns,
-// so the start is tried once more, suspended, and the system asked at once; should
-// that try succeed, the process is ended before it runs.
-[[nodiscard]] QString start_error(const QProcess &process)
+// The version box: one line of 20 zeros' width, without scroll bars, its one entry
+// selected, named to a screen reader by the label above it.
+[[nodiscard]] QListWidget *make_version_box(QWidget *parent, const QString &name)
 {
-#ifdef Q_OS_WIN
-    const QString program = QDir::toNativeSeparators(process.program());
-    QString command = u'"' + program + u'"';
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info {};
-    if (CreateProcessW(nullptr, reinterpret_cast<wchar_t *>(command.data()), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-            nullptr, nullptr, &startup, &info)) {
-        TerminateProcess(info.hProcess, 1);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-        return process.errorString();
-    }
-    const DWORD code = GetLastError();
-    // The text in the user's language, its "%1" (where the system names the file)
-    // filled in here.
-    wchar_t *text = nullptr;
-    const DWORD length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString reason = QString::fromWCharArray(text, int(length)).trimmed();
-    LocalFree(text);
-    if (reason.isEmpty())
-        return process.errorString();
-    return reason.replace(QStringLiteral("%1"), program);
-#else
-    return process.errorString();
-#endif
+    auto *box = new QListWidget(parent);
+    box->setFont(ui_font(12));
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->addItem(TARVIK_VERSION_NAME);
+    box->setCurrentRow(0);
+    box->setAccessibleName(name);
+    focus_entry_with_box(box);
+    // The entry fills the box's one line: a font whose line spacing exceeds the
+    // entry's own height (on Windows) would leave a strip below it, and a click there
+    // would clear the selection.
+    const int row_height = qMax(line_height(box), box->sizeHintForRow(0));
+    box->item(0)->setSizeHint(QSize(20 * zero_width(box), row_height));
+    const int frame = 2 * box->frameWidth();
+    box->setFixedSize(20 * zero_width(box) + frame, row_height + frame);
+    return box;
 }
 
-// The keys that press a push button press the start label too.
-[[nodiscard]] bool is_press_key(const QKeyEvent *key)
+// The start label in the theme's button colour, pressed through the launcher's
+// event filter.
+[[nodiscard]] QLabel *make_play_label(Launcher *launcher, QWidget *parent)
 {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    auto *label = new QLabel(parent);
+    // The event filter, a child of the label, is how the accessibility factory knows
+    // the start label. It comes before the text: screen readers first hear of the
+    // label when it gets its text, and by then it is known as the start button.
+    label->installEventFilter(new PlayEvents(launcher, label));
+    label->setText(QStringLiteral("WŁĄCZ"));
+    label->setFont(ui_font(20, true));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(12 * zero_width(label), 2 * line_height(label));
+    set_colours(label, launcher->theme->value(QStringLiteral("button")), PLAY_TEXT_COLOUR);
+    // Reached with Tab after "SETTINGS"; a pointer press leaves the focus where it is.
+    label->setFocusPolicy(Qt::TabFocus);
+    // The focus frame runs inside the edge, with red on both sides of it.
+    label->setContentsMargins(FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET);
+    label->setLineWidth(FOCUS_FRAME_WIDTH);
+    return label;
 }
 
 // The launch sequence's reports are heard as well as shown.
@@ -224,51 +213,8 @@ void set_status(QLabel *status_label, const QString &text)
 
 } // namespace
 
-PlayEvents::PlayEvents(Launcher *launcher, QObject *parent)
-    : QObject(parent)
-    , launcher(launcher)
-{
-}
-
-bool PlayEvents::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Enter:
-        launcher->on_enter(event);
-        break;
-    case QEvent::Leave:
-        launcher->on_leave(event);
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // A quick second press arrives as a double click; it is a press all the same.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            launcher->on_click(event);
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (const auto *key = static_cast<QKeyEvent *>(event); is_press_key(key)) {
-            // A held key presses once: its repeats are no presses.
-            if (!key->isAutoRepeat())
-                launcher->on_click(event);
-            return true;
-        }
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        // The focus shows as a frame in the text colour; the background keeps its colour.
-        launcher->play_btn->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 Launcher::Launcher()
 {
-    theme = &LIGHT;
     QAccessible::installFactory(launcher_accessible);
 
     root = new QWidget;
@@ -285,7 +231,7 @@ Launcher::Launcher()
     left = new QWidget(root);
     // The panel is as wide as its widest element, and widens with the status text.
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    set_colours(left, colour(QStringLiteral("panel")));
+    set_colours(left, theme->value(QStringLiteral("panel")));
     row->addWidget(left);
     auto *left_column = column(left);
 
@@ -297,21 +243,7 @@ Launcher::Launcher()
     subtitle->setFont(ui_font(12));
     stack(left_column, subtitle, 5);
 
-    version_box = new QListWidget(left);
-    version_box->setFont(ui_font(12));
-    version_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    version_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    version_box->addItem(TARVIK_VERSION_NAME);
-    version_box->setCurrentRow(0);
-    version_box->setAccessibleName(subtitle->text());
-    focus_entry_with_box(version_box);
-    // The entry fills the box's one line: a font whose line spacing exceeds the
-    // entry's own height (on Windows) would leave a strip below it, and a click there
-    // would clear the selection.
-    const int row_height = qMax(line_height(version_box), version_box->sizeHintForRow(0));
-    version_box->item(0)->setSizeHint(QSize(20 * zero_width(version_box), row_height));
-    const int frame = 2 * version_box->frameWidth();
-    version_box->setFixedSize(20 * zero_width(version_box) + frame, row_height + frame);
+    version_box = make_version_box(left, subtitle->text());
     stack(left_column, version_box, 5);
 
     status_label = new QLabel(left);
@@ -326,7 +258,7 @@ Launcher::Launcher()
     left_column->addStretch(1);
 
     right = new QWidget(root);
-    set_colours(right, colour(QStringLiteral("bg")));
+    set_colours(right, theme->value(QStringLiteral("bg")));
     row->addWidget(right, 1);
     auto *right_column = column(right);
 
@@ -337,33 +269,19 @@ Launcher::Launcher()
     } else {
         hero_label->setText(QStringLiteral("Brak hero.png"));
         hero_label->setFont(ui_font(14));
-        hero_text = colour(QStringLiteral("text"));
+        hero_text = theme->value(QStringLiteral("text"));
     }
-    set_colours(hero_label, colour(QStringLiteral("bg")), hero_text);
+    set_colours(hero_label, theme->value(QStringLiteral("bg")), hero_text);
     stack(right_column, hero_label, 20);
 
-    play_btn = new QLabel(right);
-    // The event filter, a child of the label, is how the accessibility factory knows
-    // the start label. It comes before the text: screen readers first hear of the
-    // label when it gets its text, and by then it is known as the start button.
-    play_btn->installEventFilter(new PlayEvents(this, play_btn));
-    play_btn->setText(QStringLiteral("WŁĄCZ"));
-    play_btn->setFont(ui_font(20, true));
-    play_btn->setAlignment(Qt::AlignCenter);
-    play_btn->setFixedSize(12 * zero_width(play_btn), 2 * line_height(play_btn));
-    set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
-    // Reached with Tab after "SETTINGS"; a pointer press leaves the focus where it is.
-    play_btn->setFocusPolicy(Qt::TabFocus);
-    // The focus frame runs inside the edge, with red on both sides of it.
-    play_btn->setContentsMargins(FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET, FOCUS_FRAME_INSET);
-    play_btn->setLineWidth(FOCUS_FRAME_WIDTH);
+    play_btn = make_play_label(this, right);
     stack(right_column, play_btn, 10);
     right_column->addStretch(1);
 
     // Outside the layout: run_game places it over the other elements.
     progress_bar = new QLabel(right);
     progress_bar->resize(zero_width(progress_bar), line_height(progress_bar));
-    set_colours(progress_bar, colour(QStringLiteral("progress")));
+    set_colours(progress_bar, theme->value(QStringLiteral("progress")));
     progress_bar->hide();
 
     apply_theme();
@@ -382,9 +300,9 @@ void Launcher::toggle_theme()
 
 void Launcher::apply_theme()
 {
-    const QString bg = colour(QStringLiteral("bg"));
-    const QString panel = colour(QStringLiteral("panel"));
-    const QString text = colour(QStringLiteral("text"));
+    const QString bg = theme->value(QStringLiteral("bg"));
+    const QString panel = theme->value(QStringLiteral("panel"));
+    const QString text = theme->value(QStringLiteral("text"));
     set_colours(root, bg);
     set_colours(left, panel);
     set_colours(right, bg);
@@ -393,18 +311,18 @@ void Launcher::apply_theme()
     set_list_colours(version_box, bg, text);
     set_colours(status_label, panel, text);
     set_button_colours(settings_btn, panel, text);
-    set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
+    set_colours(play_btn, theme->value(QStringLiteral("button")), PLAY_TEXT_COLOUR);
     set_colours(hero_label, bg, hero_text);
 }
 
 void Launcher::on_enter(QEvent *)
 {
-    set_colours(play_btn, colour(QStringLiteral("button_hover")), PLAY_TEXT_COLOUR);
+    set_colours(play_btn, theme->value(QStringLiteral("button_hover")), PLAY_TEXT_COLOUR);
 }
 
 void Launcher::on_leave(QEvent *)
 {
-    set_colours(play_btn, colour(QStringLiteral("button")), PLAY_TEXT_COLOUR);
+    set_colours(play_btn, theme->value(QStringLiteral("button")), PLAY_TEXT_COLOUR);
 }
 
 void Launcher::on_click(QEvent *)
@@ -442,16 +360,12 @@ void Launcher::run_game()
         QThread::msleep(STEP_PAUSE_MS);
     }
 
-    // Detached: the child inherits the working folder and environment, gets no
-    // arguments and is reaped by the system, never waited for here. The path is made
-    // absolute: Windows looks for a relative one in the launcher's own folder first,
-    // and would start another program than the one checked above.
-    QProcess process;
-    process.setProgram(QFileInfo(EXE_FILE).absoluteFilePath());
-    if (process.startDetached())
-        set_status(status_label, QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
+    // The path is made absolute: Windows looks for a relative one in the launcher's
+    // own folder first, and would start another program than the one checked above.
+    if (const std::optional<QString> error = start_program(QFileInfo(EXE_FILE).absoluteFilePath()))
+        set_status(status_label, QStringLiteral("❌ Błąd: ") + *error);
     else
-        set_status(status_label, QStringLiteral("❌ Błąd: ") + start_error(process));
+        set_status(status_label, QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));
     progress_bar->hide();
     launching = false;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QMap>
-#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 
-class Launcher;
 class QEvent;
 class QLabel;
 class QListWidget;
@@ -20,25 +18,8 @@ using Theme = QMap<QString, QString>;
 extern const Theme LIGHT;
 extern const Theme DARK;
 
-// The current theme; LIGHT at every start, changed only by toggle_theme.
-extern const Theme *theme;
-
 // The cipher program that the launcher starts, relative to the working folder.
 inline const QString EXE_FILE = QStringLiteral("data/tarvik.exe");
-
-// Only a widget's event filter sees enter, leave, press, keys and focus on a
-// plain label. A child of the start label, it is also how the accessibility
-// factory knows that label and its launcher.
-class PlayEvents : public QObject
-{
-    Q_OBJECT
-
-public:
-    PlayEvents(Launcher *launcher, QObject *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-    Launcher *launcher;
-};
 
 // The launcher window: its elements, its theme switch and its launch sequence.
 // The object owns root, and root owns every other element.
@@ -56,6 +37,10 @@ public:
     void on_leave(QEvent *event);
     void on_click(QEvent *event);
     void run_game();
+
+    // The current theme, one of the two tables; LIGHT at every start, changed only by
+    // toggle_theme.
+    const Theme *theme = &LIGHT;
 
     QPointer<QWidget> root;
     QWidget *left = nullptr;

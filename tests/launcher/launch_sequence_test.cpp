@@ -36,6 +36,11 @@ void press_action(Launcher &launcher)
 
 } // namespace
 
+// One way of pressing the start label.
+using Press = void (*)(Launcher &);
+
+Q_DECLARE_METATYPE(Press)
+
 class LaunchSequenceTest : public QObject
 {
     Q_OBJECT
@@ -113,7 +118,7 @@ private slots:
         // front of the start label, while the theme has switched to dark.
         QVERIFY(!during.isNull());
         QCOMPARE(status_during, LAUNCHING);
-        QCOMPARE(theme, &DARK);
+        QCOMPARE(launcher.theme, &DARK);
         const int y = 350 + launcher.progress_bar->height() / 2;
         QVERIFY(launcher.play_btn->geometry().contains(launcher.play_btn->geometry().right() - 5, y));
         QVERIFY(QColor(during.pixel(259, y)).name() != QStringLiteral("#4caf50"));
@@ -170,31 +175,23 @@ private slots:
 
     void press_during_animation_is_ignored_data()
     {
-        QTest::addColumn<QString>("by");
-        QTest::addRow("pointer") << QStringLiteral("pointer");
-        QTest::addRow("keyboard") << QStringLiteral("keyboard");
-        QTest::addRow("screen reader") << QStringLiteral("screen reader");
+        QTest::addColumn<Press>("press_it");
+        QTest::addRow("pointer") << Press(press);
+        QTest::addRow("keyboard") << Press([](Launcher &launcher) { type(launcher, Qt::Key_Return); });
+        QTest::addRow("screen reader") << Press(press_action);
     }
 
     void press_during_animation_is_ignored()
     {
-        QFETCH(QString, by);
+        QFETCH(Press, press_it);
         WorkFolder folder;
         QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);
-        const auto press_it = [&] {
-            if (by == QStringLiteral("keyboard"))
-                type(launcher, Qt::Key_Return);
-            else if (by == QStringLiteral("screen reader"))
-                press_action(launcher);
-            else
-                press(launcher);
-        };
-        QTimer::singleShot(200, launcher.root, press_it);
-        QTimer::singleShot(400, launcher.root, press_it);
-        press_it();
+        QTimer::singleShot(200, launcher.root, [&] { press_it(launcher); });
+        QTimer::singleShot(400, launcher.root, [&] { press_it(launcher); });
+        press_it(launcher);
         QCOMPARE(watch.widths, expected_widths(launcher));
         QCOMPARE(watch.shows.size(), 1);
         QCOMPARE(launcher.status_label->text(), STARTED);

@@ -23,7 +23,6 @@
 #include <QTest>
 
 using Element = QWidget *(*)(Launcher &);
-
 Q_DECLARE_METATYPE(Element)
 
 namespace {
@@ -36,6 +35,21 @@ void write_picture(const WorkFolder &folder, QSize size)
     QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
     QVERIFY(image.save(folder.path(QStringLiteral("data/hero.png")), "PNG"));
 }
+
+// A red picture of 40 x 20 pixels in JPEG, as Qt writes it. The test writes these
+// bytes rather than have Qt's JPEG plugin write them: the plugin brings in libjpeg,
+// whose thread-local storage GCC 12's LeakSanitizer can misread when the program
+// ends, and then it crashes.
+const char RED_JPEG[]
+    = "/9j/4AAQSkZJRgABAQEAYABgAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAx"
+      "NDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
+      "MjIyMjIyMjL/wAARCAAUACgDASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBgcICQoL/8QAtRAAAgEDAwIEAwUF"
+      "BAQAAAF9AQIDAAQRBRIhMUEGE1FhByJxFDKBkaEII0KxwRVS0fAkM2JyggkKFhcYGRolJicoKSo0NTY3ODk6Q0RFRkdISUpTVFVW"
+      "V1hZWmNkZWZnaGlqc3R1dnd4eXqDhIWGh4iJipKTlJWWl5iZmqKjpKWmp6ipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi"
+      "4+Tl5ufo6erx8vP09fb3+Pn6/8QAHwEAAwEBAQEBAQEBAQAAAAAAAAECAwQFBgcICQoL/8QAtREAAgECBAQDBAcFBAQAAQJ3AAEC"
+      "AxEEBSExBhJBUQdhcRMiMoEIFEKRobHBCSMzUvAVYnLRChYkNOEl8RcYGRomJygpKjU2Nzg5OkNERUZHSElKU1RVVldYWVpjZGVm"
+      "Z2hpanN0dXZ3eHl6goOEhYaHiImKkpOUlZaXmJmaoqOkpaanqKmqsrO0tba3uLm6wsPExcbHyMnK0tPU1dbX2Nna4uPk5ebn6Onq"
+      "8vP09fb3+Pn6/9oADAMBAAIRAxEAPwDi6KKK+ZP3EKKKKACiiigAooooAKKKKACiiigD/9k=";
 
 [[nodiscard]] int zero_width(const QWidget *widget)
 {
@@ -93,25 +107,27 @@ private slots:
 
     void window_icon_data()
     {
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<Setup>("setup");
         QTest::addColumn<bool>("set");
-        // Copied beside this test program when it is built.
-        QTest::addRow("the project's icon")
-            << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvik.ico")) << true;
-        QTest::addRow("no icon file") << QString() << false;
-        QTest::addRow("a file that is no icon") << QStringLiteral("garbage") << false;
+        QTest::addRow("the project's icon") << Setup([](const WorkFolder &folder) {
+            // Copied beside this test program when it is built.
+            const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvik.ico"));
+            QVERIFY(QFile::copy(source, folder.path(QStringLiteral("data/tarvik.ico"))));
+        }) << true;
+        QTest::addRow("no icon file") << Setup([](const WorkFolder &) {}) << false;
+        QTest::addRow("a file that is no icon") << Setup([](const WorkFolder &folder) {
+            QVERIFY(write_bytes(folder.path(QStringLiteral("data/tarvik.ico")), "no icon here"));
+        }) << false;
     }
 
     void window_icon()
     {
-        QFETCH(QString, source);
+        QFETCH(Setup, setup);
         QFETCH(bool, set);
         WorkFolder folder;
-        const QString icon_path = folder.path(QStringLiteral("data/tarvik.ico"));
-        if (source == QStringLiteral("garbage"))
-            QVERIFY(write_bytes(icon_path, "no icon here"));
-        else if (!source.isEmpty())
-            QVERIFY(QFile::copy(source, icon_path));
+        setup(folder);
+        if (QTest::currentTestFailed())
+            return;
         Launcher launcher;
         QCOMPARE(launcher.root->testAttribute(Qt::WA_SetWindowIcon), set);
         if (set) {
@@ -247,7 +263,7 @@ private slots:
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, box->viewport()->height() - 1));
         QVERIFY(box->item(0)->isSelected());
         QCOMPARE(launcher.status_label->text(), READY);
-        QCOMPARE(theme, &LIGHT);
+        QCOMPARE(launcher.theme, &LIGHT);
     }
 
     void layout()
@@ -332,7 +348,7 @@ private slots:
         QTRY_COMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#b52b2b"));
         launcher.settings_btn->setFocus();
         QTest::keyClick(launcher.settings_btn, Qt::Key_Space);
-        QCOMPARE(theme, &DARK);
+        QCOMPARE(launcher.theme, &DARK);
         QCOMPARE(main_colour(own_painting(launcher.play_btn)), QStringLiteral("#cc3333"));
         // Still resting on it: the plain colour stays until it leaves and enters anew.
         QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center() + QPoint(3, 3));
@@ -457,33 +473,31 @@ private slots:
 
     void picture_fallback_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addRow("no file") << QStringLiteral("none");
-        QTest::addRow("a text file") << QStringLiteral("text");
-        QTest::addRow("a cut-off picture") << QStringLiteral("cut");
-        QTest::addRow("a folder") << QStringLiteral("folder");
-        QTest::addRow("a picture in another format") << QStringLiteral("jpeg");
+        QTest::addColumn<Setup>("setup");
+        QTest::addRow("no file") << Setup([](const WorkFolder &) {});
+        QTest::addRow("a text file") << Setup([](const WorkFolder &folder) {
+            QVERIFY(write_bytes(folder.path(QStringLiteral("data/hero.png")), "this is no picture\n"));
+        });
+        QTest::addRow("a cut-off picture") << Setup([](const WorkFolder &folder) {
+            write_picture(folder, QSize(300, 200));
+            QFile file(folder.path(QStringLiteral("data/hero.png")));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(40));
+        });
+        QTest::addRow("a folder") << Setup(
+            [](const WorkFolder &folder) { QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data/hero.png"))); });
+        QTest::addRow("a picture in another format") << Setup([](const WorkFolder &folder) {
+            QVERIFY(write_bytes(folder.path(QStringLiteral("data/hero.png")), QByteArray::fromBase64(RED_JPEG)));
+        });
     }
 
     void picture_fallback()
     {
-        QFETCH(QString, kind);
+        QFETCH(Setup, setup);
         WorkFolder folder;
-        const QString hero = folder.path(QStringLiteral("data/hero.png"));
-        if (kind == QStringLiteral("text")) {
-            QVERIFY(write_bytes(hero, "this is no picture\n"));
-        } else if (kind == QStringLiteral("cut")) {
-            write_picture(folder, QSize(300, 200));
-            QFile file(hero);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.resize(40));
-        } else if (kind == QStringLiteral("jpeg")) {
-            QImage image(40, 20, QImage::Format_RGB32);
-            image.fill(Qt::red);
-            QVERIFY(image.save(hero, "JPEG"));
-        } else if (kind == QStringLiteral("folder")) {
-            QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data/hero.png")));
-        }
+        setup(folder);
+        if (QTest::currentTestFailed())
+            return;
         Launcher launcher;
         show(launcher);
         QCOMPARE(launcher.hero_label->text(), QStringLiteral("Brak hero.png"));
@@ -509,10 +523,10 @@ private slots:
         {
             Launcher first;
             first.toggle_theme();
-            QCOMPARE(theme, &DARK);
+            QCOMPARE(first.theme, &DARK);
         }
         Launcher second;
-        QCOMPARE(theme, &LIGHT);
+        QCOMPARE(second.theme, &LIGHT);
         QCOMPARE(main_colour(own_painting(second.left)), QStringLiteral("#c4c4c4"));
     }
 };

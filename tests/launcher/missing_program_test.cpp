@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTest>
 
+Q_DECLARE_METATYPE(WorkFolder::Data)
+
 class MissingProgramTest : public QObject
 {
     Q_OBJECT
@@ -20,31 +22,36 @@ private slots:
 
     void missing_program_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addRow("no file") << QStringLiteral("none");
-        QTest::addRow("no data folder") << QStringLiteral("no_data");
-        QTest::addRow("a directory") << QStringLiteral("directory");
-        QTest::addRow("a program beside data/ only") << QStringLiteral("elsewhere");
+        QTest::addColumn<WorkFolder::Data>("data");
+        QTest::addColumn<Setup>("setup");
+        const Setup nothing = [](const WorkFolder &) {};
+        QTest::addRow("no file") << WorkFolder::with_data << nothing;
+        QTest::addRow("no data folder") << WorkFolder::without_data << nothing;
+        QTest::addRow("a directory") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
+            QVERIFY(QDir(folder.dir.path()).mkpath(EXE_FILE));
+        });
+        QTest::addRow("a program beside data/ only") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
+            QVERIFY(put_stand_in(folder.path(QStringLiteral("tarvik.exe"))));
+        });
 #ifdef Q_OS_UNIX
-        QTest::addRow("a dangling link") << QStringLiteral("dangling");
-        QTest::addRow("link to itself") << QStringLiteral("loop");
+        QTest::addRow("a dangling link") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
+            QVERIFY(QFile::link(folder.path(QStringLiteral("data/gone")), folder.path(EXE_FILE)));
+        });
+        QTest::addRow("link to itself") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
+            QVERIFY(QFile::link(folder.path(EXE_FILE), folder.path(EXE_FILE)));
+        });
 #endif
     }
 
     // The file is tested again at every press; nothing starts until it is put right.
     void missing_program()
     {
-        QFETCH(QString, kind);
-        WorkFolder folder(kind == QStringLiteral("no_data") ? WorkFolder::without_data : WorkFolder::with_data);
-        const QString exe = folder.path(EXE_FILE);
-        if (kind == QStringLiteral("directory"))
-            QVERIFY(QDir(folder.dir.path()).mkpath(EXE_FILE));
-        else if (kind == QStringLiteral("dangling"))
-            QVERIFY(QFile::link(folder.path(QStringLiteral("data/gone")), exe));
-        else if (kind == QStringLiteral("loop"))
-            QVERIFY(QFile::link(exe, exe));
-        else if (kind == QStringLiteral("elsewhere"))
-            QVERIFY(put_stand_in(folder.path(QStringLiteral("tarvik.exe"))));
+        QFETCH(WorkFolder::Data, data);
+        QFETCH(Setup, setup);
+        WorkFolder folder(data);
+        setup(folder);
+        if (QTest::currentTestFailed())
+            return;
         Launcher launcher;
         show(launcher);
         StripWatch watch(launcher);

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QPoint>
@@ -31,6 +32,11 @@ inline const QString MISSING = QStringLiteral("❌ Nie znaleziono tarvik.exe");
 inline const QString LAUNCHING = QStringLiteral("▶ Uruchamianie...");
 inline const QString STARTED = QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona");
 inline const QString FAILED = QStringLiteral("❌ Błąd: ");
+
+// What a test row puts into the work folder before the launcher starts.
+using Setup = void (*)(const WorkFolder &);
+
+Q_DECLARE_METATYPE(Setup)
 
 inline const QFile::Permissions RUNNABLE = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 inline const QFile::Permissions NOT_RUNNABLE = QFile::ReadOwner | QFile::WriteOwner;
@@ -124,9 +130,9 @@ public:
 inline void check_usable_after_failure(Launcher &launcher, const WorkFolder &folder)
 {
     launcher.settings_btn->click();
-    QCOMPARE(theme, &DARK);
+    QCOMPARE(launcher.theme, &DARK);
     launcher.settings_btn->click();
-    QCOMPARE(theme, &LIGHT);
+    QCOMPARE(launcher.theme, &LIGHT);
     const QString exe = folder.path(EXE_FILE);
     QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data")));
     if (QFileInfo(exe).isDir())
