@@ -211,13 +211,11 @@ void set_status(QLabel *status_label, const QString &text)
     announce_status(status_label);
 }
 
-} // namespace
-
-Launcher::Launcher()
+// The window: its title, its icon and a row of the two panels.
+[[nodiscard]] QHBoxLayout *build_window(Launcher &launcher)
 {
-    QAccessible::installFactory(launcher_accessible);
-
-    root = new QWidget;
+    launcher.root = new QWidget;
+    QWidget *root = launcher.root;
     root->setWindowTitle(QStringLiteral("Tarvik Launcher"));
     // An icon that cannot be read leaves the window system's default one.
     const QIcon icon(QStringLiteral("data/tarvik.ico"));
@@ -227,63 +225,82 @@ Launcher::Launcher()
     auto *row = new QHBoxLayout(root);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    return row;
+}
 
-    left = new QWidget(root);
+// The left panel: the title, the version box, the status line and the theme switch.
+void build_left_panel(Launcher &launcher, QHBoxLayout *row)
+{
+    auto *left = launcher.left = new QWidget(launcher.root);
     // The panel is as wide as its widest element, and widens with the status text.
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    set_colours(left, theme->value(QStringLiteral("panel")));
+    set_colours(left, launcher.theme->value(QStringLiteral("panel")));
     row->addWidget(left);
     auto *left_column = column(left);
 
-    title = new QLabel(QStringLiteral("TARVIK LAUNCHER"), left);
-    title->setFont(ui_font(16, true));
-    stack(left_column, title, 15);
+    launcher.title = new QLabel(QStringLiteral("TARVIK LAUNCHER"), left);
+    launcher.title->setFont(ui_font(16, true));
+    stack(left_column, launcher.title, 15);
 
-    subtitle = new QLabel(QStringLiteral("Wersja:"), left);
-    subtitle->setFont(ui_font(12));
-    stack(left_column, subtitle, 5);
+    launcher.subtitle = new QLabel(QStringLiteral("Wersja:"), left);
+    launcher.subtitle->setFont(ui_font(12));
+    stack(left_column, launcher.subtitle, 5);
 
-    version_box = make_version_box(left, subtitle->text());
-    stack(left_column, version_box, 5);
+    launcher.version_box = make_version_box(left, launcher.subtitle->text());
+    stack(left_column, launcher.version_box, 5);
 
-    status_label = new QLabel(left);
+    auto *status_label = launcher.status_label = new QLabel(left);
     status_label->setObjectName(QLatin1String(STATUS_LINE_NAME));
     status_label->setText(QStringLiteral("Gotowy"));
     status_label->setFont(ui_font(10));
     stack(left_column, status_label, 10);
 
-    settings_btn = new QPushButton(QStringLiteral("SETTINGS"), left);
-    QObject::connect(settings_btn, &QPushButton::clicked, root, [this] { toggle_theme(); });
-    stack(left_column, settings_btn, 10);
+    launcher.settings_btn = new QPushButton(QStringLiteral("SETTINGS"), left);
+    QObject::connect(
+        launcher.settings_btn, &QPushButton::clicked, launcher.root, [&launcher] { launcher.toggle_theme(); });
+    stack(left_column, launcher.settings_btn, 10);
     left_column->addStretch(1);
+}
 
-    right = new QWidget(root);
-    set_colours(right, theme->value(QStringLiteral("bg")));
+// The right panel: the picture, the start label and the progress strip.
+void build_right_panel(Launcher &launcher, QHBoxLayout *row)
+{
+    auto *right = launcher.right = new QWidget(launcher.root);
+    set_colours(right, launcher.theme->value(QStringLiteral("bg")));
     row->addWidget(right, 1);
     auto *right_column = column(right);
 
-    hero_img = read_picture(QStringLiteral("data/hero.png"), root->devicePixelRatioF());
-    hero_label = new QLabel(right);
-    if (!hero_img.isNull()) {
-        hero_label->setPixmap(hero_img);
+    launcher.hero_img = read_picture(QStringLiteral("data/hero.png"), launcher.root->devicePixelRatioF());
+    auto *hero_label = launcher.hero_label = new QLabel(right);
+    if (!launcher.hero_img.isNull()) {
+        hero_label->setPixmap(launcher.hero_img);
     } else {
         hero_label->setText(QStringLiteral("Brak hero.png"));
         hero_label->setFont(ui_font(14));
-        hero_text = theme->value(QStringLiteral("text"));
+        launcher.hero_text = launcher.theme->value(QStringLiteral("text"));
     }
-    set_colours(hero_label, theme->value(QStringLiteral("bg")), hero_text);
+    set_colours(hero_label, launcher.theme->value(QStringLiteral("bg")), launcher.hero_text);
     stack(right_column, hero_label, 20);
 
-    play_btn = make_play_label(this, right);
-    stack(right_column, play_btn, 10);
+    launcher.play_btn = make_play_label(&launcher, right);
+    stack(right_column, launcher.play_btn, 10);
     right_column->addStretch(1);
 
     // Outside the layout: run_game places it over the other elements.
-    progress_bar = new QLabel(right);
+    auto *progress_bar = launcher.progress_bar = new QLabel(right);
     progress_bar->resize(zero_width(progress_bar), line_height(progress_bar));
-    set_colours(progress_bar, theme->value(QStringLiteral("progress")));
+    set_colours(progress_bar, launcher.theme->value(QStringLiteral("progress")));
     progress_bar->hide();
+}
 
+} // namespace
+
+Launcher::Launcher()
+{
+    QAccessible::installFactory(launcher_accessible);
+    QHBoxLayout *row = build_window(*this);
+    build_left_panel(*this, row);
+    build_right_panel(*this, row);
     apply_theme();
 }
 
