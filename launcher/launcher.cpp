@@ -182,8 +182,7 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     return box;
 }
 
-// The start label in the theme's button colour, pressed through the launcher's
-// event filter.
+// The start label, pressed through the launcher's event filter.
 [[nodiscard]] QLabel *make_play_label(Launcher *launcher, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -195,7 +194,6 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     label->setFont(ui_font(20, true));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(12 * zero_width(label), 2 * line_height(label));
-    set_colours(label, launcher->theme->value(QStringLiteral("button")), PLAY_TEXT_COLOUR);
     // Reached with Tab after "SETTINGS"; a pointer press leaves the focus where it is.
     label->setFocusPolicy(Qt::TabFocus);
     // The focus frame runs inside the edge, with red on both sides of it.
@@ -234,7 +232,6 @@ void build_left_panel(Launcher &launcher, QHBoxLayout *row)
     auto *left = launcher.left = new QWidget(launcher.root);
     // The panel is as wide as its widest element, and widens with the status text.
     left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    set_colours(left, launcher.theme->value(QStringLiteral("panel")));
     row->addWidget(left);
     auto *left_column = column(left);
 
@@ -266,7 +263,6 @@ void build_left_panel(Launcher &launcher, QHBoxLayout *row)
 void build_right_panel(Launcher &launcher, QHBoxLayout *row)
 {
     auto *right = launcher.right = new QWidget(launcher.root);
-    set_colours(right, launcher.theme->value(QStringLiteral("bg")));
     row->addWidget(right, 1);
     auto *right_column = column(right);
 
@@ -279,7 +275,6 @@ void build_right_panel(Launcher &launcher, QHBoxLayout *row)
         hero_label->setFont(ui_font(14));
         launcher.hero_text = launcher.theme->value(QStringLiteral("text"));
     }
-    set_colours(hero_label, launcher.theme->value(QStringLiteral("bg")), launcher.hero_text);
     stack(right_column, hero_label, 20);
 
     launcher.play_btn = make_play_label(&launcher, right);
@@ -301,6 +296,7 @@ Launcher::Launcher()
     QHBoxLayout *row = build_window(*this);
     build_left_panel(*this, row);
     build_right_panel(*this, row);
+    // Every element but the progress strip takes its colours from the theme here.
     apply_theme();
 }
 

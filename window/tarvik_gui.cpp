@@ -8,6 +8,7 @@
 #include "window/accessibility.h"
 #include "window/char_size.h"
 #include "window/rotor_box_accessibility.h"
+#include "window/text_area.h"
 #include "window/wayland.h"
 
 #include <QAccessible>

@@ -2,7 +2,6 @@
 
 #include "keys/setting.h"
 #include "window/daily_key_window.h"
-#include "window/text_area.h"
 
 #include <QPointer>
 #include <QString>

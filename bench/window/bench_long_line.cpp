@@ -5,6 +5,7 @@
 
 #include "bench/window/window_bench.h"
 #include "window/tarvik_gui.h"
+#include "window/text_area.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

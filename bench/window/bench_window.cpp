@@ -4,6 +4,7 @@
 #include "bench/window/window_bench.h"
 #include "engine/tarvik.h"
 #include "window/tarvik_gui.h"
+#include "window/text_area.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

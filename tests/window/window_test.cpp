@@ -15,6 +15,7 @@
 #include "engine/text.h"
 #include "keys/key_text.h"
 #include "window/tarvik_gui.h"
+#include "window/text_area.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
