@@ -228,7 +228,9 @@ class TextScene:
         print("[%s] %d object(s) with a text interface: %s" % (self.name, len(objects), names))
         problems += ["[%s] no text object named %r" % (self.name, n) for n in self.required
                      if n not in names]
-        for path, node in objects:
+        for path, _ in objects:
+            # Found again in the program of now: one that hung was started afresh.
+            node = at_path(top, path)
             label = "[%s] %s %r" % (self.name, node.getRoleName(), node.name)
             states = {s.value_nick for s in node.getState().getStates()}
             editable = "editable" in states and "read-only" not in states
