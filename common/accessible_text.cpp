@@ -243,7 +243,8 @@ QRect CodePointTextAccessible::characterRect(int offset) const
     if (character.isEmpty() || character == u"\n")
         return {};
     const QRect caret_there = caret_rect(to_units(points, offset));
-    return { caret_there.topLeft(), QSize(QFontMetrics(widget()->font()).horizontalAdvance(character), caret_there.height()) };
+    return { caret_there.topLeft(),
+        QSize(QFontMetrics(widget()->font()).horizontalAdvance(character), caret_there.height()) };
 }
 
 int CodePointTextAccessible::offsetAtPoint(const QPoint &point) const
@@ -377,7 +378,8 @@ QRect LineEditAccessible::caret_rect(int position) const
     const QFontMetrics metrics(line_edit()->font());
     const QString text = line_edit()->text();
     const int caret_x = (current.left() + current.right() + 1) / 2;
-    const int x = caret_x + metrics.horizontalAdvance(text.left(position)) - metrics.horizontalAdvance(text.left(caret()));
+    const int x
+        = caret_x + metrics.horizontalAdvance(text.left(position)) - metrics.horizontalAdvance(text.left(caret()));
     const int top = current.top() + (current.height() - metrics.height()) / 2;
     return { line_edit()->mapToGlobal(QPoint(x, top)), QSize(1, metrics.height()) };
 }

@@ -73,7 +73,8 @@ protected:
     virtual void replace(int start, int end, const QString &text) = 0;
 
 private:
-    [[nodiscard]] QString item(int offset, QAccessible::TextBoundaryType boundary, int step, int *start, int *end) const;
+    [[nodiscard]] QString item(
+        int offset, QAccessible::TextBoundaryType boundary, int step, int *start, int *end) const;
 };
 
 // A one-line field as Qt's own line edit interface gives it (the text hidden in the

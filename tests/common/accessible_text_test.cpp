@@ -97,8 +97,7 @@ const QStringList TEXTS = { QStringLiteral("Q E V"), QString(), QStringLiteral("
 const QString AREA_TEXT = QStringLiteral("Wiersz pierwszy.\nZażółć \U0001F600 gęślą\n\njaźń\n");
 
 constexpr QAccessible::TextBoundaryType BOUNDARIES[] = { QAccessible::CharBoundary, QAccessible::WordBoundary,
-    QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary, QAccessible::LineBoundary,
-    QAccessible::NoBoundary };
+    QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary };
 
 // A text in code points, as a screen reader counts it.
 struct Characters
@@ -231,7 +230,8 @@ private:
                 fail(QStringLiteral("textBeforeOffset, %1 ends at %2").arg(name).arg(before_range->end));
             ask(QStringLiteral("textAfterOffset, ") + name);
             const QString after = text_iface->textAfterOffset(offset, boundary, &start, &end);
-            const std::optional<Range> after_range = range(QStringLiteral("textAfterOffset, ") + name, after, start, end);
+            const std::optional<Range> after_range
+                = range(QStringLiteral("textAfterOffset, ") + name, after, start, end);
             if (after_range && item_range && after_range->start < item_range->end)
                 fail(QStringLiteral("textAfterOffset, %1 starts at %2").arg(name).arg(after_range->start));
         }
@@ -239,7 +239,8 @@ private:
         int end = 0;
         ask(QStringLiteral("attributes(%1)").arg(offset));
         text_iface->attributes(offset, &start, &end);
-        if ((at >= 0 && at < length && (start > at || end <= at)) || (at == length && length > 0 && (start > at || end < at)))
+        if ((at >= 0 && at < length && (start > at || end <= at))
+            || (at == length && length > 0 && (start > at || end < at)))
             fail(QStringLiteral("the attribute run at %1 is %2..%3").arg(offset).arg(start).arg(end));
         ask(QStringLiteral("characterRect(%1)").arg(offset));
         const QRect rect = text_iface->characterRect(offset);
@@ -260,7 +261,9 @@ private:
                 return;
             ask(QStringLiteral("offsetAtPoint(%1)").arg(offset));
             if (text_iface->offsetAtPoint(point) != offset)
-                fail(QStringLiteral("the point of character %1 is offset %2").arg(offset).arg(text_iface->offsetAtPoint(point)));
+                fail(QStringLiteral("the point of character %1 is offset %2")
+                         .arg(offset)
+                         .arg(text_iface->offsetAtPoint(point)));
         }
     }
 
@@ -346,7 +349,9 @@ private slots:
         for (QAccessibleInterface *iface : objects) {
             const QAccessible::State state = iface->state();
             const bool editable = state.editable && !state.readOnly && iface->editableTextInterface() != nullptr;
-            QStringList texts = editable ? TEXTS : QStringList { iface->textInterface()->text(0, iface->textInterface()->characterCount()) };
+            QStringList texts = editable
+                ? TEXTS
+                : QStringList { iface->textInterface()->text(0, iface->textInterface()->characterCount()) };
             if (editable && state.multiLine)
                 texts.append(AREA_TEXT);
             for (const QString &text : texts) {
