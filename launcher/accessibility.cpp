@@ -2,6 +2,8 @@
 
 #include "launcher/play_label.h"
 
+#include "common/accessible_text.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -64,6 +66,8 @@ public:
 
 QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object)
 {
+    if (QAccessibleInterface *text = text_accessible(class_name, object))
+        return text;
     // A window that no class of its own gives an interface, such as the launcher
     // window, would be a filler, which screen readers do not take for a window.
     if (class_name == QLatin1String("QWidget")) {

@@ -2,6 +2,8 @@
 
 #include "window/rotor_box_accessibility.h"
 
+#include "common/accessible_text.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -96,6 +98,8 @@ QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *obje
     auto *widget = static_cast<QWidget *>(object);
     if (QAccessibleInterface *rotor_box = rotor_box_accessible(class_name, widget))
         return rotor_box;
+    if (QAccessibleInterface *text = text_accessible(class_name, object))
+        return text;
     if (class_name != u"QWidget")
         return nullptr;
     if (widget->objectName() == QLatin1StringView(ANNOUNCEMENT))

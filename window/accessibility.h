@@ -9,7 +9,8 @@ class QWidget;
 
 // The cipher program's accessibility factory: the roles and states that Qt's own
 // interfaces give wrongly to its windows and fields (the rotor fields' own in
-// rotor_box_accessibility.h).
+// rotor_box_accessibility.h, the text of every field and text area in
+// common/accessible_text.h).
 [[nodiscard]] QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *object);
 
 // Enter and keypad Enter press the focused button, as Space does. Handled as key
