@@ -69,6 +69,27 @@ namespace {
         .arg(path, limit);
 }
 
+// Whether what stands at the path is neither a regular file nor a folder: a named
+// pipe, a socket or a device. On Windows QFileInfo takes a device name (NUL, COM1, in
+// any folder and with any extension) for a file; the system tells a device by the
+// type of what opens there, without reading or writing it.
+[[nodiscard]] bool is_special_file(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type != FILE_TYPE_DISK;
+#else
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+#endif
+}
+
 // Opens the save's temporary file. Where the file system makes no anonymous file
 // (NFS, FAT: open() with O_TMPFILE fails), Qt's QTemporaryFileEngine creates a named
 // "name.XXXXXX" beside the key file instead, for a new key file with the mode 0666
@@ -222,12 +243,11 @@ KeyFileSave write_key_file(const QString &path, const QString &text)
     // QSaveFile moves its file over whatever stands at the name, and gives it that
     // thing's mode: a named pipe, a socket or a device would become a file holding
     // the key. A folder QSaveFile refuses itself. A link to a file stays a link:
-    // QSaveFile writes the file that it leads to.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir())
+    // QSaveFile writes the file that it leads to, a link to anything else is refused.
+    if (is_special_file(path))
         return { false, not_regular_file(path) };
     // An existing file keeps its mode: QSaveFile gives it to the file that replaces it.
-    const bool replacing = target.exists();
+    const bool replacing = QFileInfo::exists(path);
     QSaveFile file(path);
     errno = 0;
     if (!open_for_owner_only(file))
