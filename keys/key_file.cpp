@@ -17,6 +17,7 @@
 #include <io.h>
 #include <windows.h>
 #elif defined(Q_OS_UNIX)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -48,6 +49,63 @@ namespace {
 [[nodiscard]] KeyFileContent failed_read(const QString &error)
 {
     return { false, {}, error };
+}
+
+[[nodiscard]] QString not_regular_file(const QString &path)
+{
+    return QStringLiteral("Wybrana ścieżka nie jest zwykłym plikiem: %1").arg(path);
+}
+
+// Why a file too large is refused. `size` is its size, or 0 when it told a size
+// within the limit and then gave more bytes (it grew, or it is a file under /proc).
+[[nodiscard]] QString too_large(const QString &path, qint64 size)
+{
+    const QString limit = QString::number(KEY_FILE_MAX_SIZE);
+    if (size > KEY_FILE_MAX_SIZE) {
+        return QStringLiteral("Plik %1 jest za duży jak na plik klucza: ma %2 B, a plik klucza ma najwyżej %3 B.")
+            .arg(path, QString::number(size), limit);
+    }
+    return QStringLiteral("Plik %1 jest za duży jak na plik klucza: ma ponad %2 B, a plik klucza ma najwyżej tyle.")
+        .arg(path, limit);
+}
+
+// Whether what stands at the path is neither a regular file nor a folder: a named
+// pipe, a socket or a device. On Windows QFileInfo takes a device name (NUL, COM1, in
+// any folder and with any extension) for a file; the system tells a device by the
+// type of what opens there, without reading or writing it.
+[[nodiscard]] bool is_special_file(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type != FILE_TYPE_DISK;
+#else
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+#endif
+}
+
+// Opens the save's temporary file. Where the file system makes no anonymous file
+// (NFS, FAT: open() with O_TMPFILE fails), Qt's QTemporaryFileEngine creates a named
+// "name.XXXXXX" beside the key file instead, for a new key file with the mode 0666
+// less the umask, so that any user may read it until its mode is set. Under the
+// mask 077 it is the owner's alone from the start; the mask is the process's, and
+// is given back at once.
+[[nodiscard]] bool open_for_owner_only(QSaveFile &file)
+{
+#if defined(Q_OS_UNIX)
+    const mode_t saved_mask = umask(077);
+#endif
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Text);
+#if defined(Q_OS_UNIX)
+    umask(saved_mask);
+#endif
+    return opened;
 }
 
 // QSaveFile gives no reason when it cannot move its temporary file into place (a
@@ -140,7 +198,7 @@ QString key_dialog_folder()
 // the window and a device could fill memory.
 KeyFileContent read_key_file(const QString &path)
 {
-    const QString not_regular = QStringLiteral("Wybrana ścieżka nie jest zwykłym plikiem: %1").arg(path);
+    const QString not_regular = not_regular_file(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return failed_read(not_regular);
@@ -149,9 +207,16 @@ KeyFileContent read_key_file(const QString &path)
         return failed_read(file.errorString());
     if (file.isSequential())
         return failed_read(not_regular);
-    const QByteArray bytes = file.readAll();
+    // A file too large is refused by its size, before anything is read, and the read
+    // takes one byte more than a key file may have, so that a file that grows in
+    // between (or that tells no size, as under /proc) is not read whole either.
+    if (file.size() > KEY_FILE_MAX_SIZE)
+        return failed_read(too_large(path, file.size()));
+    const QByteArray bytes = file.read(KEY_FILE_MAX_SIZE + 1);
     if (file.error() != QFileDevice::NoError)
         return failed_read(file.errorString());
+    if (bytes.size() > KEY_FILE_MAX_SIZE)
+        return failed_read(too_large(path, file.size() > KEY_FILE_MAX_SIZE ? file.size() : 0));
     file.close();
 
     // Stateless, so that a sequence cut off at the end is an error too. The decoder
@@ -175,11 +240,17 @@ KeyFileContent read_key_file(const QString &path)
 // the platform's line ends.
 KeyFileSave write_key_file(const QString &path, const QString &text)
 {
+    // QSaveFile moves its file over whatever stands at the name, and gives it that
+    // thing's mode: a named pipe, a socket or a device would become a file holding
+    // the key. A folder QSaveFile refuses itself. A link to a file stays a link:
+    // QSaveFile writes the file that it leads to, a link to anything else is refused.
+    if (is_special_file(path))
+        return { false, not_regular_file(path) };
     // An existing file keeps its mode: QSaveFile gives it to the file that replaces it.
     const bool replacing = QFileInfo::exists(path);
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!open_for_owner_only(file))
         return { false, save_error_text(file, errno) };
     // A key is a secret: a new key file is for its owner alone, before it holds the key.
     if (!replacing && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))

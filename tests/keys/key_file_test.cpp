@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,7 +32,10 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -75,6 +81,21 @@ qsizetype longest_valid_utf8_prefix(QByteArrayView bytes)
             valid = size;
     }
     return valid;
+}
+
+// A note of exactly `size` bytes that ends in the key: lines of padding before it,
+// and ASCII where the last of them is cut short.
+QByteArray note_with_key(qsizetype size)
+{
+    const QByteArray padding = "# wiersz wypełnienia, który czytnik pomija\n";
+    QByteArray note;
+    note.reserve(size);
+    while (note.size() + padding.size() + KEY.size() <= size)
+        note += padding;
+    const qsizetype rest = size - note.size() - KEY.size();
+    if (rest > 0)
+        note += QByteArray(rest - 1, '#') + '\n';
+    return note + KEY;
 }
 
 // A reader that blocks on a named pipe would hang the test: when one is still stuck
@@ -202,6 +223,38 @@ private:
     mode_t saved;
 };
 
+// What stands at the path, and what a link there leads to: the type and mode, the
+// inode and the device, so that a thing replaced by a file shows.
+QString node_state(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QString state;
+    struct stat status
+    {
+    };
+    if (lstat(name.constData(), &status) == 0)
+        state += QStringLiteral("%1 %2 %3").arg(status.st_mode, 0, 8).arg(status.st_ino).arg(status.st_rdev);
+    if (stat(name.constData(), &status) == 0)
+        state += QStringLiteral(" -> %1 %2 %3").arg(status.st_mode, 0, 8).arg(status.st_ino).arg(status.st_rdev);
+    return state;
+}
+
+// A UNIX socket bound at the path, whose file stays when the socket is closed.
+bool make_unix_socket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return bound;
+}
+
 mode_t file_mode(const QString &path)
 {
     struct stat status
@@ -233,6 +286,10 @@ private slots:
     void write_modes_data();
     void write_modes();
 #endif
+#ifdef Q_OS_LINUX
+    void temporary_file_without_o_tmpfile_data();
+    void temporary_file_without_o_tmpfile();
+#endif
 };
 
 namespace {
@@ -255,7 +312,7 @@ void KeyFileTest::read_contents_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text"); // what is read; null when the file is refused
-    QTest::addColumn<QString>("error"); // why the file is refused
+    QTest::addColumn<QString>("error"); // why the file is refused; "%1" stands for its path
 
     // One byte-order mark at the very start goes; any other stays a character.
     const QString key = QString::fromUtf8(KEY);
@@ -310,14 +367,15 @@ void KeyFileTest::read_contents_data()
     const QByteArray binary = seeded_random_bytes(64 * 1024);
     refused_at("random bytes", binary, longest_valid_utf8_prefix(binary));
 
-    // No size limit applies.
-    QByteArray large;
-    const QByteArray padding = "# wiersz wypełnienia, który czytnik pomija\n";
-    large.reserve(31 * 1000 * 1000);
-    while (large.size() < 30 * 1000 * 1000)
-        large += padding;
-    large += KEY;
-    reads_as("file of 30 MB", large, QString::fromUtf8(large));
+    // A key file may have 1 MiB, a key kept at the end of a long note; a larger file
+    // is refused by its size, before it is read.
+    const qsizetype limit = 1024 * 1024;
+    QTest::newRow("key at the end of a note of 1 MiB")
+        << note_with_key(limit) << QString::fromUtf8(note_with_key(limit)) << QString();
+    QTest::newRow("note of 1 MiB and one byte is refused")
+        << note_with_key(limit + 1) << QString() << too_large(QStringLiteral("%1"), limit + 1);
+    QTest::newRow("file of 30 MB is refused")
+        << note_with_key(30 * 1000 * 1000) << QString() << too_large(QStringLiteral("%1"), 30 * 1000 * 1000);
 }
 
 void KeyFileTest::read_contents()
@@ -329,7 +387,7 @@ void KeyFileTest::read_contents()
     const QString path = key_file_with(dir, bytes);
     QVERIFY(!path.isEmpty());
     const KeyFileContent content = read_key_file(path);
-    QCOMPARE(content.error, error);
+    QCOMPARE(content.error, QString(error).replace(QStringLiteral("%1"), path));
     QCOMPARE(content.ok, !text.isNull());
     // Compared by size first: a failing comparison of 30 MB would print them whole.
     QCOMPARE(content.text.size(), text.size());
@@ -338,7 +396,7 @@ void KeyFileTest::read_contents()
 }
 
 // How a path that the user chose reads.
-enum class ReadEnd { key, not_regular, system_error };
+enum class ReadEnd { key, not_regular, system_error, too_large };
 
 // What stands at a path that the user chose to read.
 enum class ChosenPath {
@@ -354,6 +412,7 @@ enum class ChosenPath {
     link_to_named_pipe,
     key_file_held_open,
     name_windows_forbids,
+    sparse_file_of_2_gib, // no disk taken where the system keeps files sparse
 };
 
 // What stands at the target of a failing write before it.
@@ -364,6 +423,11 @@ enum class WriteTarget {
     system_file, // a file of the system, whose content the test leaves alone
     read_only_key_file,
     key_file_held_open,
+    named_pipe,
+    unix_socket,
+    character_device, // one like /dev/null
+    link_to_named_pipe,
+    device_name, // on Windows: a name that is a device in every folder
 };
 
 namespace {
@@ -388,6 +452,12 @@ void fails_with(const char *name, ChosenPath chosen, int error_number)
 void device(const char *name, const QString &path)
 {
     QTest::newRow(name) << ChosenPath::device << path << ReadEnd::not_regular << 0;
+}
+
+// A file larger than a key file may be; at a device path when given.
+void too_large_file(const char *name, ChosenPath chosen, const QString &path = {})
+{
+    QTest::newRow(name) << chosen << path << ReadEnd::too_large << 0;
 }
 
 } // namespace
@@ -495,6 +565,7 @@ void KeyFileTest::read_paths_data()
     QTest::addColumn<int>("error_number"); // for a system error: its number (system_error_text)
 
     fails_with("missing file", ChosenPath::missing_file, FILE_NOT_FOUND);
+    too_large_file("sparse file of 2 GiB", ChosenPath::sparse_file_of_2_gib);
     fails_with("file in a missing folder", ChosenPath::file_in_missing_folder, PATH_NOT_FOUND);
     not_regular_file("folder holding a key file", ChosenPath::folder_holding_key_file);
 #ifdef Q_OS_UNIX
@@ -507,6 +578,10 @@ void KeyFileTest::read_paths_data()
     // Opening a pipe for reading would wait for a writer for ever.
     not_regular_file("named pipe", ChosenPath::named_pipe);
     not_regular_file("link to a named pipe", ChosenPath::link_to_named_pipe);
+#endif
+#ifdef Q_OS_LINUX
+    // A regular file that tells the size 0 and gives megabytes.
+    too_large_file("file under /proc larger than it tells", ChosenPath::device, QStringLiteral("/proc/kallsyms"));
 #endif
 #ifdef Q_OS_WIN
     device("the NUL device", QStringLiteral("\\\\.\\NUL"));
@@ -574,6 +649,16 @@ void KeyFileTest::read_paths()
     case ChosenPath::name_windows_forbids:
         path = dir.filePath(QStringLiteral("a<b.txt"));
         break;
+    case ChosenPath::sparse_file_of_2_gib: {
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(2) * 1024 * 1024 * 1024));
+        break;
+    }
+    }
+    if (chosen == ChosenPath::device && end == ReadEnd::too_large) {
+        QFile device(path);
+        if (!device.open(QIODevice::ReadOnly) || device.read(1024 * 1024 + 1).size() <= 1024 * 1024)
+            QSKIP(qPrintable(path + QStringLiteral(" gives no more than 1 MiB here")));
     }
     if (!link_target.isEmpty())
         QVERIFY(QFile::link(link_target, path));
@@ -596,6 +681,7 @@ void KeyFileTest::read_paths()
     QCOMPARE(content.error,
         end == ReadEnd::not_regular        ? not_regular(path)
             : end == ReadEnd::system_error ? system_error_text(error_number)
+            : end == ReadEnd::too_large    ? too_large(path, QFileInfo(path).size())
                                            : QString());
 #ifdef Q_OS_WIN
     holder.reset();
@@ -626,6 +712,15 @@ void KeyFileTest::write_fails_data()
     QTest::addRow("existing file with a name of 254 bytes")
         << QString(250, u'k') + QStringLiteral(".txt") << WriteTarget::key_file << errno_text(ENAMETOOLONG);
 #endif
+#ifdef Q_OS_UNIX
+    // Neither is replaced by a file that holds the key, nor given another mode.
+    const QString not_regular_target = not_regular(QStringLiteral("%1"));
+    QTest::addRow("named pipe") << "kolejka" << WriteTarget::named_pipe << not_regular_target;
+    QTest::addRow("link to a named pipe") << "do_kolejki" << WriteTarget::link_to_named_pipe << not_regular_target;
+    QTest::addRow("UNIX socket") << "gniazdo" << WriteTarget::unix_socket << not_regular_target;
+    QTest::addRow("character device like /dev/null")
+        << "urzadzenie" << WriteTarget::character_device << not_regular_target;
+#endif
 #ifdef Q_OS_WIN
     QTest::addRow("name with a character that Windows forbids")
         << "a<b.txt" << WriteTarget::nothing << windows_error_text(ERROR_INVALID_NAME);
@@ -635,6 +730,10 @@ void KeyFileTest::write_fails_data()
     // The new key file is written beside it, but cannot take its place.
     QTest::addRow("key file held open by another")
         << "zajety.txt" << WriteTarget::key_file_held_open << windows_error_text(ERROR_ACCESS_DENIED);
+    // A device, not a file, whatever the folder and the extension.
+    QTest::addRow("device name NUL") << "NUL" << WriteTarget::device_name << not_regular(QStringLiteral("%1"));
+    QTest::addRow("device name NUL with an extension")
+        << "nul.txt" << WriteTarget::device_name << not_regular(QStringLiteral("%1"));
 #endif
 }
 
@@ -650,6 +749,7 @@ void KeyFileTest::write_fails()
     switch (before) {
     case WriteTarget::nothing:
     case WriteTarget::system_file:
+    case WriteTarget::device_name:
         break;
     case WriteTarget::folder:
         QVERIFY(QDir(dir.path()).mkdir(target));
@@ -662,9 +762,36 @@ void KeyFileTest::write_fails()
     case WriteTarget::read_only_key_file:
         QVERIFY(write_bytes(path, OLD_KEY, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
         break;
+#ifdef Q_OS_UNIX
+    case WriteTarget::named_pipe:
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        break;
+    case WriteTarget::link_to_named_pipe:
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("kolejka"))).constData(), 0644), 0);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("kolejka")), path));
+        break;
+    case WriteTarget::unix_socket:
+        QVERIFY(make_unix_socket(path));
+        break;
+    case WriteTarget::character_device:
+        // The numbers of /dev/null; making a device takes root, and a file system that allows it.
+        if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+            QSKIP(qPrintable(QStringLiteral("no device can be made here: ") + errno_text(errno)));
+        break;
+#else
+    default:
+        break;
+#endif
     }
     const bool folder = before == WriteTarget::folder;
-    const QByteArray target_before = folder ? QByteArray() : read_bytes(path);
+    const bool special = before == WriteTarget::named_pipe || before == WriteTarget::link_to_named_pipe
+        || before == WriteTarget::unix_socket || before == WriteTarget::character_device
+        || before == WriteTarget::device_name;
+    // Read, a named pipe would wait for a writer.
+    const QByteArray target_before = folder || special ? QByteArray() : read_bytes(path);
+#ifdef Q_OS_UNIX
+    const QString state_before = node_state(path);
+#endif
     const QStringList entries_before = entries(dir.path());
 #ifdef Q_OS_WIN
     std::optional<UnsharedFile> holder;
@@ -680,9 +807,14 @@ void KeyFileTest::write_fails()
     holder.reset();
 #endif
     QCOMPARE(read_bytes(old_key_file), OLD_KEY);
+#ifdef Q_OS_UNIX
+    QCOMPARE(node_state(path), state_before);
+#endif
     if (folder) {
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(read_bytes(QDir(path).filePath(QStringLiteral("inny.txt"))), OLD_KEY);
+    } else if (special) {
+        // Told by its state above, and by the folder's entries below.
     } else if (before != WriteTarget::nothing) {
         QCOMPARE(read_bytes(path), target_before);
     } else {
@@ -748,30 +880,99 @@ void KeyFileTest::write_modes_data()
 {
     QTest::addColumn<int>("mode_before"); // the mode of the file replaced; -1 for a new file
     QTest::addColumn<int>("mode_after");
+    // The name is a link to the key file "cel.txt", or to where it is to be made.
+    QTest::addColumn<bool>("through_link");
     // A key file is a secret: a new one is for its owner's eyes only.
-    QTest::addRow("new key file") << -1 << 0600;
-    QTest::addRow("key file of mode 0640 replaced") << 0640 << 0640;
-    QTest::addRow("key file of mode 0666 replaced") << 0666 << 0666;
+    QTest::addRow("new key file") << -1 << 0600 << false;
+    QTest::addRow("key file of mode 0640 replaced") << 0640 << 0640 << false;
+    QTest::addRow("key file of mode 0666 replaced") << 0666 << 0666 << false;
+    // The link stays, and the file that it leads to takes the key, as when any
+    // program writes through a link.
+    QTest::addRow("link to a key file of mode 0640") << 0640 << 0640 << true;
+    QTest::addRow("dangling link") << -1 << 0600 << true;
 }
 
 void KeyFileTest::write_modes()
 {
     QFETCH(int, mode_before);
     QFETCH(int, mode_after);
+    QFETCH(bool, through_link);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    const QString key_file = through_link ? dir.filePath(QStringLiteral("cel.txt")) : path;
     // What most systems set; a new file would then be readable by all.
     const Umask mask(022);
+    if (mode_before >= 0) {
+        QVERIFY(write_bytes(key_file, OLD_KEY));
+        QCOMPARE(chmod(QFile::encodeName(key_file).constData(), mode_t(mode_before)), 0);
+    }
+    if (through_link)
+        QVERIFY(QFile::link(key_file, path));
+    const KeyFileSave saved = write_key_file(path, NEW_KEY);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(saved.error, QString());
+    QCOMPARE(read_bytes(key_file), text_file_bytes(NEW_KEY));
+    QCOMPARE(QString::number(file_mode(key_file), 8), QString::number(mode_after, 8));
+    QCOMPARE(QFileInfo(path).symLinkTarget(), through_link ? key_file : QString());
+    QStringList names { QStringLiteral("klucz.txt") };
+    if (through_link)
+        names.prepend(QStringLiteral("cel.txt"));
+    QCOMPARE(entries(dir.path()), names);
+}
+#endif
+
+#ifdef Q_OS_LINUX
+void KeyFileTest::temporary_file_without_o_tmpfile_data()
+{
+    QTest::addColumn<int>("mode_before"); // the mode of the key file replaced; -1 for a new one
+    QTest::addRow("new key file") << -1;
+    QTest::addRow("key file of mode 0644 replaced") << 0644;
+}
+
+// On a file system without anonymous files (NFS, FAT) the save's temporary file has a
+// name in the key file's folder from its creation on: the key file tool writes there
+// with O_TMPFILE taken away by a preloaded library, which notes the mode of each file
+// made, as it is at once, before anyone could change it.
+void KeyFileTest::temporary_file_without_o_tmpfile()
+{
+    QFETCH(int, mode_before);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("klucz.txt"));
+    const QString notes = dir.filePath(QStringLiteral("utworzone"));
+    QVERIFY(write_bytes(notes, {}));
     if (mode_before >= 0) {
         QVERIFY(write_bytes(path, OLD_KEY));
         QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode_before)), 0);
     }
-    const KeyFileSave saved = write_key_file(path, NEW_KEY);
-    QVERIFY2(saved.ok, qPrintable(saved.error));
-    QCOMPARE(saved.error, QString());
-    QCOMPARE(read_bytes(path), text_file_bytes(NEW_KEY));
-    QCOMPARE(QString::number(file_mode(path), 8), QString::number(mode_after, 8));
-    QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("klucz.txt") });
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVIK_NO_TMPFILE_SHIM));
+    environment.insert(QStringLiteral("TARVIK_CREATED_FILES"), notes);
+    // A sanitized tool would otherwise refuse a library loaded before its runtime.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    {
+        // What most systems set, inherited by the tool: 0666 less it is readable by all.
+        const Umask mask(022);
+        tool.start(QStringLiteral(TARVIK_KEY_FILE_TOOL), { QStringLiteral("write"), path });
+        QVERIFY(tool.waitForStarted());
+    }
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, tool.readAll().constData());
+
+    // Each note is "<mode> <path>"; the temporary file is "klucz.txt.XXXXXX".
+    const QRegularExpression temporary(
+        QStringLiteral("^[0-7]+ ") + QRegularExpression::escape(path) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QStringList made = QString::fromLocal8Bit(read_bytes(notes)).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(made.filter(temporary).size() == 1, qPrintable(QStringLiteral("files made: ") + made.join(u';')));
+    for (const QString &note : made) {
+        const int mode = note.section(u' ', 0, 0).toInt(nullptr, 8);
+        QVERIFY2((mode & 077) == 0, qPrintable(QStringLiteral("made readable by others: ") + note));
+    }
+    QCOMPARE(QString::number(file_mode(path), 8), QString::number(mode_before >= 0 ? mode_before : 0600, 8));
+    QCOMPARE(entries(dir.path()), (QStringList { QStringLiteral("klucz.txt"), QStringLiteral("utworzone") }));
 }
 #endif
 

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -42,6 +44,12 @@
 #include <cerrno>
 #include <optional>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -190,6 +198,12 @@ private slots:
     void typed_name_gets_txt_extension();
     void replacing_a_file_asks_first();
     void failed_export_keeps_the_key_file();
+#ifdef Q_OS_UNIX
+    void export_leaves_a_named_pipe_alone();
+#endif
+#ifdef Q_OS_LINUX
+    void large_file_under_a_memory_limit();
+#endif
 };
 
 void WindowTest::initial_state()
@@ -863,6 +877,79 @@ void WindowTest::failed_export_keeps_the_key_file()
     QCOMPARE(press_and_answer(window.gui.btn_export, { choose_file(good), KEY_SAVED }), QStringList());
     QCOMPARE(read_bytes(good), key_file_bytes(setting.mid(0, 3), split_text(setting.at(3)), setting.at(4)));
 }
+
+#ifdef Q_OS_UNIX
+// A named pipe chosen in the save dialog stays a named pipe, with its mode.
+void WindowTest::export_leaves_a_named_pipe_alone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kolejka.txt"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const QStringList setting { "III", "I", "V", "B C D", "MN" };
+    CipherWindow window(setting);
+    QCOMPARE(press_and_answer(window.gui.btn_export, { force_file(path), ::message(WRITE_ERROR, not_regular(path)) }),
+        QStringList());
+    struct stat status
+    {
+    };
+    QCOMPARE(lstat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QString::number(status.st_mode & 07777, 8), QStringLiteral("644"));
+    QCOMPARE(window.fields(), setting);
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// A file of 2 GiB, sparse so that it takes no disk, imported by a window that may map
+// only 512 MiB more than it has: a program that read the file whole would end on
+// std::bad_alloc and lose the user's unsaved text. The test runs itself again for
+// this, as a child under the limit that the variable below names the file to.
+void WindowTest::large_file_under_a_memory_limit()
+{
+    const QString child_file = qEnvironmentVariable("TARVIK_LARGE_KEY_FILE");
+    if (!child_file.isEmpty()) {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const rlim_t mapped = statm.readAll().split(' ').constFirst().toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+        limit.rlim_cur = mapped + rlim_t(512) * 1024 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+
+        const QStringList setting { "II", "V", "I", "M N O", "XY" };
+        CipherWindow window(setting);
+        window.gui.text_in->setPlainText(QStringLiteral("Niezapisany tekst"));
+        QCOMPARE(press_and_answer(window.gui.btn_import,
+                     { choose_file(child_file),
+                         ::message(READ_ERROR, too_large(child_file, QFileInfo(child_file).size())) }),
+            QStringList());
+        QCOMPARE(window.fields(), setting);
+        QCOMPARE(window.gui.text_in->toPlainText(), QStringLiteral("Niezapisany tekst"));
+        check_encrypts(window);
+        return;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("obraz.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARVIK_LARGE_KEY_FILE"), path);
+    // A child that ends on an exception then reports without attaching a debugger.
+    environment.insert(QStringLiteral("QTEST_DISABLE_STACKTRACE"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(QTest::currentTestFunction()) });
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    // The child ran the test, and it passed.
+    QVERIFY2(output.contains("PASS   : WindowTest::large_file_under_a_memory_limit()"), output.constData());
+}
+#endif
 
 int main(int argc, char *argv[])
 {

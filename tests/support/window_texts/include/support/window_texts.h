@@ -25,3 +25,16 @@ inline const QString KEY_UNREADABLE = QStringLiteral("Nie udało się odczytać 
 {
     return QStringLiteral("Wybrana ścieżka nie jest zwykłym plikiem: %1").arg(path);
 }
+
+// Why a key file larger than 1 MiB is refused before its text is read: `size` is its
+// size, or 0 where it told a size within the limit and then gave more bytes.
+[[nodiscard]] inline QString too_large(const QString &path, qint64 size)
+{
+    const qint64 limit = qint64(1024) * 1024;
+    if (size > limit) {
+        return QStringLiteral("Plik %1 jest za duży jak na plik klucza: ma %2 B, a plik klucza ma najwyżej %3 B.")
+            .arg(path, QString::number(size), QString::number(limit));
+    }
+    return QStringLiteral("Plik %1 jest za duży jak na plik klucza: ma ponad %2 B, a plik klucza ma najwyżej tyle.")
+        .arg(path, QString::number(limit));
+}
