@@ -1,5 +1,5 @@
 // What a compositor shows of the cipher window on Wayland, read from screenshots of
-// the X display in which on_weston.sh --nested or on_mutter.sh runs it, with the real
+// the X display in which on_weston.sh --nested or on_nested.sh runs it, with the real
 // pointer and keys of xdotool: "Wejście:" is drawn anew with each key typed into it
 // and "Wyjście:" with each press of "Szyfruj / Odszyfruj", before "Klucz dzienny"
 // opens and while it is open.
@@ -41,7 +41,8 @@ std::optional<QByteArray> run(const QString &program, const QStringList &argumen
 // What the compositor's window shows now; a null image when it cannot be read.
 QImage screenshot()
 {
-    const auto picture = run(QStringLiteral("import"), { QStringLiteral("-window"), compositor_window(), QStringLiteral("ppm:-") });
+    const auto picture
+        = run(QStringLiteral("import"), { QStringLiteral("-window"), compositor_window(), QStringLiteral("ppm:-") });
     return picture ? QImage::fromData(*picture, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -97,8 +98,8 @@ QImage screenshot()
 [[nodiscard]] bool click(QPoint point)
 {
     return run(QStringLiteral("xdotool"),
-               { QStringLiteral("mousemove"), QStringLiteral("--window"), compositor_window(),
-                   QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") })
+        { QStringLiteral("mousemove"), QStringLiteral("--window"), compositor_window(), QString::number(point.x()),
+            QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") })
         .has_value();
 }
 
@@ -219,8 +220,8 @@ private slots:
         QVERIFY2(found, "the compositor does not show 'Klucz dzienny' as Qt draws it");
         key_window_area = QRect(*found, key_window->size())
                               .marginsAdded(key_window->windowHandle()->frameMargins() + QMargins(10, 10, 10, 10));
-        qInfo("'Klucz dzienny' lies at %d,%d, the cipher window's content at %d,%d", found->x(), found->y(),
-            origin.x(), origin.y());
+        qInfo("'Klucz dzienny' lies at %d,%d, the cipher window's content at %d,%d", found->x(), found->y(), origin.x(),
+            origin.y());
 
         type_and_encrypt(QStringLiteral("def"), "'Klucz dzienny' open");
         QVERIFY(key_window->isVisible());
