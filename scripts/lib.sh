@@ -27,9 +27,9 @@
 #                                  so that the checks after it still run
 #   window_geometry WINDOW         prints "X Y WIDTH HEIGHT" of the X window WINDOW on
 #                                  the screen
-#   private_runtime_dir            makes and prints a runtime folder of its own
-#                                  (XDG_RUNTIME_DIR) for a compositor, only the
-#                                  user's
+#   private_runtime_dir            makes and prints a new runtime folder
+#                                  (XDG_RUNTIME_DIR) for a compositor, open to its
+#                                  owner only
 #   wait_compositor PID SOCKET LOG NAME
 #                                  waits up to 20 s until the compositor NAME, process
 #                                  PID, has made its socket SOCKET (a path); fails with

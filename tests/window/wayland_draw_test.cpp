@@ -2,7 +2,7 @@
 // the X display in which on_weston.sh --nested or on_nested.sh runs it, with the real
 // pointer and keys of xdotool: "Wejście:" is drawn anew with each key typed into it
 // and "Wyjście:" with each press of "Szyfruj / Odszyfruj", before "Klucz dzienny"
-// opens and while it is open.
+// opens and while it is open, and no widget of the cipher window has become native.
 #include "support/cipher_window.h"
 #include "support/no_window_left.h"
 
