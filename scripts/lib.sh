@@ -27,6 +27,16 @@
 #                                  so that the checks after it still run
 #   window_geometry WINDOW         prints "X Y WIDTH HEIGHT" of the X window WINDOW on
 #                                  the screen
+#   private_runtime_dir            makes and prints a new runtime folder
+#                                  (XDG_RUNTIME_DIR) for a compositor, open to its
+#                                  owner only
+#   wait_compositor PID SOCKET LOG NAME
+#                                  waits up to 20 s until the compositor NAME, process
+#                                  PID, has made its socket SOCKET (a path); fails with
+#                                  its LOG when it ends or the time is up
+#   enter_nested WINDOW            moves the X pointer into WINDOW, the X window of a
+#                                  nested compositor, from outside it, which the
+#                                  compositor needs before it follows the pointer
 #   click_play WINDOW              presses "WŁĄCZ" of the launcher window WINDOW with
 #                                  the real pointer
 # and for screenshots (ImageMagick):
@@ -127,6 +137,28 @@ window_geometry() {
     local geometry
     geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
     awk -F= '{ value[$1] = $2 } END { print value["X"], value["Y"], value["WIDTH"], value["HEIGHT"] }' <<<"$geometry"
+}
+
+private_runtime_dir() {
+    local runtime
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-compositor.XXXXXX") || return 1
+    chmod 700 "$runtime"
+    echo "$runtime"
+}
+
+wait_compositor() {
+    local pid=$1 socket=$2 log=$3 name=$4 deadline=$((SECONDS + 20))
+    until [ -S "$socket" ]; do
+        if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+            fail "$name did not start; its log:"$'\n'"$(cat "$log")"
+        fi
+        sleep 0.1
+    done
+}
+
+enter_nested() {
+    xdotool mousemove 0 0 mousemove --window "$1" 1 1 || fail "cannot move the pointer into the window $1"
+    xdotool mousemove "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0 mousemove --window "$1" 1 1
 }
 
 click_play() {

@@ -17,17 +17,6 @@ namespace {
 constexpr Qt::WindowFlags KEY_WINDOW_FLAGS = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
-// Weston hands the keyboard of a window to its last child window whenever the window
-// is activated, so a key window that is the cipher window's child there would keep
-// the cipher window from ever taking typing. On Wayland it stays a window of its own.
-void keep_parent_focusable(QWidget *window)
-{
-    if (!on_wayland())
-        return;
-    window->winId();
-    window->windowHandle()->setTransientParent(nullptr);
-}
-
 } // namespace
 
 DailyKeyWindow::DailyKeyWindow(QWidget *cipher_window)
@@ -37,7 +26,18 @@ DailyKeyWindow::DailyKeyWindow(QWidget *cipher_window)
     // The program ends with the cipher window, also where the key window is no child
     // window of it.
     setAttribute(Qt::WA_QuitOnClose, false);
-    keep_parent_focusable(this);
+    // Weston hands the keyboard of a window to its last child window whenever the
+    // window is activated, so a key window that is the cipher window's child there
+    // would keep the cipher window from ever taking typing. On Wayland it stays a
+    // window of its own. Its platform window is made by create(), not winId():
+    // winId() sets Qt::WA_NativeWindow, and that attribute on a widget with a parent
+    // makes Qt turn every child widget of the parent into a native window, which Qt
+    // 6.4's Wayland plugin makes subsurfaces that never get a buffer while it draws
+    // their content into the cipher window's surface at their own coordinates.
+    if (on_wayland()) {
+        create();
+        windowHandle()->setTransientParent(nullptr);
+    }
     setWindowTitle(QStringLiteral("Klucz dzienny"));
     area = new_text_area(this);
     size_text_area(area, 50, 10);

@@ -3,7 +3,7 @@
 # --nested, its X11 backend in a window on the X display of the caller (where
 # xdotool's pointer and keys reach it). Weston gets a private runtime folder and
 # socket; the command gets WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland, and in the
-# nested case TARVIK_WESTON_WINDOW, the X window of weston's output; headless, also
+# nested case TARVIK_COMPOSITOR_WINDOW, the X window of weston's output; headless, also
 # QT_IM_MODULE=compose. Weston is started
 # with --debug, so that weston-debug can show its scene graph.
 # Usage: on_weston.sh [--nested] COMMAND...
@@ -23,8 +23,7 @@ fi
 [ $# -gt 0 ] || { echo "usage: on_weston.sh [--nested] COMMAND..." >&2; exit 2; }
 command -v weston >/dev/null || fail "weston is not installed (make test installs it)."
 
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-weston.XXXXXX")
-chmod 700 "$runtime"
+runtime=$(private_runtime_dir) || fail "cannot make a runtime folder"
 socket="tarvik-$$-$RANDOM"
 weston_pid=
 finish() {
@@ -33,32 +32,27 @@ finish() {
 }
 trap finish EXIT
 
-# No panel, no screen lock and no idle fade: nothing covers or dims the windows.
+# No panel, no screen lock, no idle fade and no on-screen keyboard: nothing covers or
+# dims the windows.
 cat >"$runtime/weston.ini" <<'INI'
 [core]
 idle-time=0
 [shell]
 panel-position=none
 locking=false
+[input-method]
+path=
 INI
 XDG_RUNTIME_DIR=$runtime weston "${backend[@]}" --socket="$socket" --config="$runtime/weston.ini" \
     --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-deadline=$((SECONDS + 20))
-until [ -S "$runtime/$socket" ]; do
-    if ! kill -0 "$weston_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-        fail "weston did not start; its log:"$'\n'"$(cat "$runtime/weston.log")"
-    fi
-    sleep 0.1
-done
+wait_compositor "$weston_pid" "$runtime/$socket" "$runtime/weston.log" weston
 if [ -n "$nested" ]; then
-    TARVIK_WESTON_WINDOW=$(wait_window 20 --class '^Weston Compositor$') ||
+    TARVIK_COMPOSITOR_WINDOW=$(wait_window 20 --class '^Weston Compositor$') ||
         fail "weston's window did not appear on the X display"
-    export TARVIK_WESTON_WINDOW
+    export TARVIK_COMPOSITOR_WINDOW
     # Weston follows the X pointer only once it has entered its window from outside.
-    xdotool mousemove 0 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1 ||
-        fail "cannot move the pointer into weston's window"
-    xdotool mousemove "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0 mousemove --window "$TARVIK_WESTON_WINDOW" 1 1
+    enter_nested "$TARVIK_COMPOSITOR_WINDOW"
 fi
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland

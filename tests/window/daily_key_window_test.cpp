@@ -55,6 +55,7 @@ private slots:
     void escape_closes_daily_key_window();
     void key_window_keeps_its_text_through_export_and_import();
     void closing_cipher_window_ends_program();
+    void key_window_makes_no_native_widgets();
 };
 
 void DailyKeyWindowTest::daily_key_window()
@@ -205,6 +206,18 @@ void DailyKeyWindowTest::closing_cipher_window_ends_program()
     // The event loop of the program itself: it must end when the cipher window closes,
     // though the daily key window is still open.
     QCOMPARE(window.close_in_event_loop(), 0);
+}
+
+// The key window's platform window is made without making any widget of the cipher
+// window native (ctest runs this also on xcb; wayland_window_test on Wayland).
+void DailyKeyWindowTest::key_window_makes_no_native_widgets()
+{
+    CipherWindow window;
+    window.root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+    window.gui.btn_key->click();
+    QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
+    QCOMPARE(window.native_widgets().join(u", "), QString());
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 // The cipher window on Wayland, run by on_weston.sh on a weston of its own: each
 // message box is wide enough for its whole title in the title bar that Qt draws
-// itself, and the program ends with the cipher window while the key window is open.
+// itself, the program ends with the cipher window while the key window is open, and
+// opening the key window makes no widget of the cipher window native.
 #include "support/cipher_window.h"
 #include "support/file_bytes.h"
 #include "support/modal_answerer.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QtMath>
 
 #include <functional>
@@ -148,6 +150,19 @@ private slots:
         window.gui.btn_key->click();
         QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
         QCOMPARE(window.close_in_event_loop(), 0);
+    }
+
+    // Made without winId(), the key window's platform window makes no widget of the
+    // cipher window native: Qt 6.4 would make each a subsurface that is never drawn.
+    void key_window_makes_no_native_widgets()
+    {
+        CipherWindow window;
+        window.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        window.gui.btn_key->click();
+        QVERIFY(QTest::qWaitForWindowExposed(window.gui.key_window));
+        QCOMPARE(window.gui.key_window->windowHandle()->transientParent(), nullptr);
+        QCOMPARE(window.native_widgets().join(u", "), QString());
     }
 };
 

@@ -171,7 +171,7 @@ weston_view() {
 }
 
 run_weston_client() {
-    [ -n "${TARVIK_WESTON_WINDOW:-}" ] || fail "not started by on_weston.sh --nested"
+    [ -n "${TARVIK_COMPOSITOR_WINDOW:-}" ] || fail "not started by on_weston.sh --nested"
     cd "$build" || fail "cannot enter $build"
     ./data/tarvik.exe &
     started+=($!)
@@ -191,14 +191,14 @@ run_weston_client() {
 
     local x y w h
     read -r x y w h < <("${probe[@]}" box tarvik "$cipher_title" 'Generuj klucz dzienny') || fail "no key button"
-    xdotool mousemove --window "$TARVIK_WESTON_WINDOW" $((ox + x + w / 2)) $((oy + y + h / 2)) click 1 ||
+    xdotool mousemove --window "$TARVIK_COMPOSITOR_WINDOW" $((ox + x + w / 2)) $((oy + y + h / 2)) click 1 ||
         fail "cannot click the key button"
     local key kx ky kx2 ky2
     key=$(weston_view 'Klucz dzienny') || fail "no window 'Klucz dzienny' appeared after the click"
     read -r kx ky kx2 ky2 <<<"$key"
     pass "'Klucz dzienny' is open at ($kx, $ky)"
 
-    click_and_type "$ox" "$oy" "$kx" "$ky" "$kx2" "$ky2" "$TARVIK_WESTON_WINDOW"
+    click_and_type "$ox" "$oy" "$kx" "$ky" "$kx2" "$ky2" "$TARVIK_COMPOSITOR_WINDOW"
     weston_view 'Klucz dzienny' >/dev/null || fail "'Klucz dzienny' closed"
 }
 

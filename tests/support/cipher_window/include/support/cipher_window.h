@@ -43,6 +43,21 @@ struct CipherWindow
         return QApplication::exec();
     }
 
+    // The widgets inside the cipher window, windows apart, that have a native window
+    // of their own, each as "class name" or "class name 'object name'".
+    [[nodiscard]] QStringList native_widgets() const
+    {
+        QStringList found;
+        for (const QWidget *widget : root.findChildren<QWidget *>()) {
+            if (widget->isWindow() || !(widget->internalWinId() != 0 || widget->testAttribute(Qt::WA_NativeWindow)))
+                continue;
+            const QString name = QString::fromLatin1(widget->metaObject()->className());
+            found.append(
+                widget->objectName().isEmpty() ? name : QStringLiteral("%1 '%2'").arg(name, widget->objectName()));
+        }
+        return found;
+    }
+
     void set_fields(const QStringList &values)
     {
         gui.rotor1->setCurrentText(values.at(0));
