@@ -42,8 +42,8 @@ constexpr int KEY_COUNT = int(std::size(KEY_PATH));
         DWORD type = 0;
         DWORD data_size = longest_data;
         QByteArray data(qsizetype(longest_data), '\0');
-        if (RegEnumValueW(key, index, name.data(), &name_size, nullptr, &type, reinterpret_cast<BYTE *>(data.data()),
-                &data_size)
+        if (RegEnumValueW(
+                key, index, name.data(), &name_size, nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &data_size)
             != ERROR_SUCCESS)
             continue;
         data.resize(qsizetype(data_size));

@@ -41,7 +41,8 @@ struct Seen
             const QSettings key(path, QSettings::NativeFormat);
             for (const QString &name : key.childKeys()) {
                 const QVariant value = key.value(name);
-                found.values.insert(name, QString::fromLatin1(value.typeName()) + u' ' + value.toStringList().join(u'|')
+                found.values.insert(name,
+                    QString::fromLatin1(value.typeName()) + u' ' + value.toStringList().join(u'|')
                         + QString::fromLatin1(value.toByteArray().toHex()));
             }
             break;
@@ -141,7 +142,8 @@ private slots:
 void FileDialogSettingsTest::initTestCase()
 {
     if (!under_wine())
-        QSKIP("Sets up the registry keys of Qt's file dialogs as each test needs them: in a Wine prefix of the tests only");
+        QSKIP("Sets up the registry keys of Qt's file dialogs as each test needs them: in a Wine prefix of the tests "
+              "only");
 }
 
 // Qt's behaviour that the guard is for: once it no longer shows, the guard can go.
