@@ -7,6 +7,7 @@
 #include "keys/key_text.h"
 #include "window/accessibility.h"
 #include "window/char_size.h"
+#include "window/file_dialog_settings.h"
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
 #include "window/wayland.h"
@@ -208,6 +209,9 @@ void show_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, con
 // The name chosen in a key file dialog, or the empty name when the user cancelled.
 [[nodiscard]] QString choose_key_file(QWidget *parent, QFileDialog::AcceptMode mode)
 {
+    // Made before the dialog and gone after it: the dialog reads Qt's settings as it is
+    // made and writes them as it goes.
+    const FileDialogSettingsGuard settings_guard;
     QFileDialog dialog(parent);
     // Given every time: Qt would open it in the last folder that any dialog showed.
     dialog.setDirectory(key_dialog_folder());

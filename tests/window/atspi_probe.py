@@ -5,6 +5,7 @@ Usage: atspi_probe.py apps
        atspi_probe.py box APP WINDOW NAME      x y width height of the widget NAME, relative to the window
        atspi_probe.py size APP WINDOW          size of the window's content
        atspi_probe.py text APP WINDOW NAME     the text that the widget NAME holds
+       atspi_probe.py names APP WINDOW         the names of all widgets in the window, one a line
 WINDOW is a window title; NAME an accessible name (a field is named by its label).
 Waits up to 20 s for what it looks for and fails with what it found instead.
 """
@@ -62,6 +63,14 @@ def widget(app_name, title, name):
                     lambda: find(top, lambda a: a.name == name and a.getRole() != pyatspi.ROLE_LABEL))
 
 
+def names(root):
+    found = [root.name] if root.name else []
+    for child in root:
+        if child is not None:
+            found += names(child)
+    return found
+
+
 def main(args):
     if args[:1] == ["apps"]:
         print("\n".join(app.name for app in apps()))
@@ -76,6 +85,8 @@ def main(args):
     elif args[:1] == ["text"] and len(args) == 4:
         text = widget(*args[1:]).queryText()
         print(text.getText(0, text.characterCount))
+    elif args[:1] == ["names"] and len(args) == 3:
+        print("\n".join(names(window(*args[1:]))))
     else:
         sys.exit(__doc__)
 
