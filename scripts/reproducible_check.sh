@@ -77,6 +77,10 @@ else
         umask "$other_umask"
         JOBS=$jobs bash "$source_copy/scripts/windows/build.sh" "$second" -DBUILD_TESTING=OFF
     ) >"$scratch/second-build.log" 2>&1 || { tail -n 40 "$scratch/second-build.log" >&2; fail "the second build failed"; }
+    for folder in "$first"/*-windows-x64; do
+        [ "$(stat -c %Y "$folder")" = "$SOURCE_DATE_EPOCH" ] ||
+            echo "Note: $folder carries the time $(stat -c %Y "$folder"), not SOURCE_DATE_EPOCH: built from another commit? (make windows)"
+    done
     release_files=()
     for file in "$first"/*-windows-x64 "$first"/*-windows-x64.zip "$first"/*-setup.exe "$first"/SHA256SUMS; do
         [ -e "$file" ] || continue
