@@ -24,12 +24,14 @@ check: build
 
 # The format of every C++ file and ShellCheck over every shell script, the normal
 # suite, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a short run of every fuzz target.
+# a short run of every fuzz target, and the Debian package and the .tar.gz built a
+# second time, compared byte for byte.
 test: build
 	bash scripts/check_format.sh
 	$(CTEST)
 	JOBS=$(JOBS) bash scripts/sanitized_tests.sh
 	bash scripts/fuzz.sh 10
+	JOBS=$(JOBS) bash scripts/reproducible_check.sh linux $(BUILD)
 
 package: build
 	cmake --build $(BUILD) --target package
@@ -42,9 +44,12 @@ windows:
 	JOBS=$(JOBS) bash scripts/windows/build.sh build-windows
 
 # The Windows build's Qt Test suite under Wine, the zip and the installer end to end
-# under Wine, and key files carried between the Windows and the Linux build.
+# under Wine, key files carried between the Windows and the Linux build, the PE
+# hardening flags; then the folder, the zip and the installer built a second time,
+# compared byte for byte.
 test-windows: build windows
 	JOBS=$(JOBS) bash scripts/windows/test.sh $(BUILD) build-windows
+	JOBS=$(JOBS) bash scripts/reproducible_check.sh windows build-windows
 
 fuzz:
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -25,9 +25,6 @@ add_library(tarvik_version INTERFACE ${TARVIK_GENERATED_DIR}/tarvik_version.h)
 target_include_directories(tarvik_version INTERFACE ${TARVIK_GENERATED_DIR})
 target_link_libraries(tarvik_version INTERFACE Qt6::Core)
 
-# The project's web address, where README.md and its pictures in docs/ are published:
-# the AppStream data names its screenshots there.
-set(TARVIK_HOMEPAGE_URL https://example.org/tarvik)
 # The reverse-DNS name that begins the id of each program's menu entry,
 # <prefix>.<program>; the launcher's is also the id of the AppStream data. Written
 # out, not made from the address: an id stays the same once published, wherever the

@@ -5,7 +5,8 @@
 # own copy of the Qt and compiler runtime libraries, qt.conf, plugins/ (platform,
 # style, ICO reader) and translations/ (Qt's Polish texts), so that either one starts
 # on its own; and the windows_package target, which makes Tarvik-<version>-windows-x64
-# (folder and .zip) and the installer Tarvik-<version>-setup.exe in the build folder.
+# (folder and .zip), the installer Tarvik-<version>-setup.exe and SHA256SUMS in the
+# build folder.
 
 function(tarvik_windows_resource target description)
     set(TARVIK_RC_ICON ${PROJECT_SOURCE_DIR}/art/tarvik.ico)
@@ -34,9 +35,10 @@ endif()
 
 set(TARVIK_WINDOWS_DIST ${TARVIK_PRODUCT_NAME}-${PROJECT_VERSION}-windows-x64)
 
-# The compiler's runtime libraries, which the Qt libraries need as well.
+# The compiler's runtime libraries, which the Qt libraries need as well; libssp
+# holds the stack protector's checks of the programs and of Qt.
 set(TARVIK_MINGW_RUNTIME)
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libssp-0.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
         OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     if(NOT IS_ABSOLUTE "${dll_path}" OR NOT EXISTS "${dll_path}")
@@ -85,11 +87,12 @@ install(CODE "
     endif()")
 
 find_program(TARVIK_MAKENSIS makensis REQUIRED)
+find_program(TARVIK_ZIP zip REQUIRED)
 list(JOIN TARVIK_VERSION_NUMBERS "." version_dots)
 add_custom_target(windows_package
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${TARVIK_WINDOWS_DIST}
-    COMMAND ${CMAKE_COMMAND} --install . --prefix ${CMAKE_BINARY_DIR}/${TARVIK_WINDOWS_DIST} --strip
     COMMAND ${CMAKE_COMMAND}
+        -D BUILD_DIR=${CMAKE_BINARY_DIR}
         -D DIST=${TARVIK_WINDOWS_DIST}
         -D PRODUCT_NAME=${TARVIK_PRODUCT_NAME}
         -D VERSION=${PROJECT_VERSION}
@@ -99,9 +102,12 @@ add_custom_target(windows_package
         "-DLAUNCHER_NAME=${TARVIK_LAUNCHER_DESCRIPTION}"
         "-DCIPHER_NAME=${TARVIK_CIPHER_DESCRIPTION}"
         -D MAKENSIS=${TARVIK_MAKENSIS}
+        -D ZIP=${TARVIK_ZIP}
+        -D TARVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+        -D TARVIK_RELEASE_DATE=${TARVIK_RELEASE_DATE}
         -D NSI=${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi
         -P ${PROJECT_SOURCE_DIR}/packaging/windows/package.cmake
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS tarvik tarvik_launcher
-    COMMENT "Making ${TARVIK_WINDOWS_DIST}.zip and ${TARVIK_PRODUCT_NAME}-${PROJECT_VERSION}-setup.exe"
+    COMMENT "Making ${TARVIK_WINDOWS_DIST}.zip, ${TARVIK_PRODUCT_NAME}-${PROJECT_VERSION}-setup.exe and SHA256SUMS"
     VERBATIM)

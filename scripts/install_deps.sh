@@ -12,7 +12,7 @@ packages=(
     xvfb xauth xdotool x11-utils libx11-dev
     qt6-wayland
     openbox weston mutter kwin-wayland imagemagick dbus-daemon at-spi2-core python3-pyatspi
-    desktop-file-utils dpkg-dev appstream lintian
+    desktop-file-utils dpkg-dev appstream lintian devscripts
     clang-format-14 shellcheck
     orca dbus dbus-x11
     "$@"

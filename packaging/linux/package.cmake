@@ -11,7 +11,7 @@
 #                                 copyright file and changelog.gz
 #   share/man/man1, share/man/pl/man1   manual pages of both commands
 # `make package` (the package target) builds tarvik_1.0_<arch>.deb and a .tar.gz of the
-# same tree under usr/. The templates and the icon maker are in this folder; what is
+# same tree under usr/, and SHA256SUMS of the two. The templates and the icon maker are in this folder; what is
 # made of them goes to packaging/linux in the build tree.
 include(GNUInstallDirs)
 set(TARVIK_LINUX_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
@@ -76,6 +76,13 @@ set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PROJECT_CONFIG_FILE ${TARVIK_LINUX_PACKAGING}/cpack_generators.cmake)
+# The same package from the same sources: the modes and times of its files do not
+# depend on the umask and the time of the build.
+set(CPACK_TARVIK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_TARVIK_RELEASE_DATE ${TARVIK_RELEASE_DATE})
+set(CPACK_PRE_BUILD_SCRIPTS ${TARVIK_LINUX_PACKAGING}/normalize_staging.cmake)
+# The .deb's member modes, and SHA256SUMS beside the packages.
+set(CPACK_POST_BUILD_SCRIPTS ${TARVIK_LINUX_PACKAGING}/finish_packages.cmake)
 
 # The freedesktop icons, and the copyright file, the changelog and the manual pages
 # that Debian asks for.

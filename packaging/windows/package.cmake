@@ -1,12 +1,14 @@
-# Makes DIST.zip and <product>-VERSION-setup.exe from the installed folder DIST
-# (cmake -D DIST=... -D MAKENSIS=... -D NSI=... -D PRODUCT_NAME=... -D VERSION=...
-# -D VERSION_NUMBERS=... -D PUBLISHER=... -D COPYRIGHT=... -D LAUNCHER_NAME=...
-# -D CIPHER_NAME=... -P package.cmake, run in the folder that holds DIST). The
+# Installs the build BUILD_DIR, stripped, into the folder DIST and makes DIST.zip and
+# <product>-VERSION-setup.exe of it, and SHA256SUMS of the two (cmake -D BUILD_DIR=...
+# -D DIST=... -D MAKENSIS=... -D NSI=... -D ZIP=...
+# -D PRODUCT_NAME=... -D VERSION=... -D VERSION_NUMBERS=... -D PUBLISHER=...
+# -D COPYRIGHT=... -D LAUNCHER_NAME=... -D CIPHER_NAME=... -D TARVIK_SOURCE_DIR=...
+# -D TARVIK_RELEASE_DATE=... -P package.cmake, run in the folder that holds DIST). The
 # installer's file lists are written here from the folder itself, so that the
 # uninstaller removes exactly what was installed; its names and version details come
 # in a file of defines too, UTF-8 like the script, not through makensis' command line.
 set(defines PRODUCT_NAME VERSION VERSION_NUMBERS PUBLISHER COPYRIGHT LAUNCHER_NAME CIPHER_NAME)
-foreach(var DIST MAKENSIS NSI ${defines})
+foreach(var BUILD_DIR DIST MAKENSIS NSI ZIP TARVIK_SOURCE_DIR TARVIK_RELEASE_DATE ${defines})
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "package.cmake needs -D ${var}=...")
     endif()
@@ -14,8 +16,25 @@ endforeach()
 get_filename_component(dist "${DIST}" ABSOLUTE)
 get_filename_component(dist_name "${dist}" NAME)
 
+# The same sources give the same folder, zip and installer, whatever the umask and
+# the time of the build. strip writes SOURCE_DATE_EPOCH, where it is set, as the
+# time stamp of each program's and library's PE header, else the time of the day.
+# Then the folder's modes and times (the installer stores each file's time too).
+include(${TARVIK_SOURCE_DIR}/cmake/source_date_epoch.cmake)
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${dist}" --strip
+    COMMAND_ERROR_IS_FATAL ANY)
+tarvik_normalize_tree("${dist}")
+# Info-ZIP's zip with -X stores of each entry only its name, its modes and its time,
+# in the order given, here sorted; with UTC the time is the same on every machine.
+# (CMake's own zip writer stores each file's access and status change times as well.)
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${dist}/.." "${dist}/*")
+list(APPEND entries "${dist_name}")
+list(SORT entries)
+list(JOIN entries "\n" entry_lines)
+file(WRITE "${dist}.zip-entries" "${entry_lines}\n")
 file(REMOVE "${dist_name}.zip")
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${dist_name}.zip" --format=zip "${dist_name}"
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC "${ZIP}" -q -X "${dist_name}.zip" -@
+    INPUT_FILE "${dist}.zip-entries"
     COMMAND_ERROR_IS_FATAL ANY)
 
 file(GLOB_RECURSE files RELATIVE "${dist}" "${dist}/*")
@@ -75,4 +94,11 @@ execute_process(COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8
         "-DICON=${dist}/data/tarvik.ico"
         "${NSI}"
     COMMAND_ERROR_IS_FATAL ANY)
-message(STATUS "Made ${dist_name}.zip and ${SETUP_NAME}.exe")
+# The checksums of the two release files, in the form that `sha256sum -c` reads.
+set(sums)
+foreach(release_file "${dist_name}.zip" "${SETUP_NAME}.exe")
+    file(SHA256 "${CMAKE_CURRENT_BINARY_DIR}/${release_file}" hash)
+    string(APPEND sums "${hash}  ${release_file}\n")
+endforeach()
+file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/SHA256SUMS" "${sums}")
+message(STATUS "Made ${dist_name}.zip, ${SETUP_NAME}.exe and SHA256SUMS")

@@ -41,8 +41,13 @@ cmake_options=(
     -DCMAKE_TOOLCHAIN_FILE="$toolchain"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 )
+# The compiler flags of the Qt libraries: stack protection (GCC's libssp, whose DLL
+# the Windows folder ships beside Qt's), and the build's work folder WORK written as
+# "." in what the compiler keeps of file names (__FILE__ in Qt's warnings, the debug
+# information), so that the libraries name no folder of the machine that built them.
+compile_flags='-fstack-protector-strong -ffile-prefix-map=WORK=.'
 
-options_hash=$( { printf '%s\n' "${options[@]}" "$runtime_version"; cat "$toolchain"; } \
+options_hash=$( { printf '%s\n' "${options[@]}" "$compile_flags" "$runtime_version"; cat "$toolchain"; } \
     | sha256sum | cut -c1-12)
 key="${qt_version//[^A-Za-z0-9.]/_}-gcc${mingw_version//[^A-Za-z0-9.]/_}-$options_hash"
 if [ "${1:-}" = --key ]; then
@@ -97,6 +102,8 @@ source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*'
 
 start=$(date +%s)
 log "configuring ($source_dir), prefix $prefix"
+flags=${compile_flags//WORK/$work}
+cmake_options+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags")
 (cd "$work/build" && "$source_dir/configure" -prefix "$prefix" "${options[@]}" -- "${cmake_options[@]}") \
     >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 log "building with $(nproc) jobs (log: $work/build.log)"

@@ -15,7 +15,7 @@ source "$here/../lib.sh"
 
 bash "$here/../install_deps.sh" \
     g++-mingw-w64-x86-64-posix ninja-build perl \
-    qt6-translations-l10n nsis \
+    qt6-translations-l10n nsis zip \
     wine64 fonts-wine imagemagick xclip "$@"
 
 bash "$here/cross_qt.sh" --built 2>/dev/null && exit 0

@@ -2,7 +2,8 @@
 # The Windows build's tests, here under Wine: every cross-built Qt Test program
 # through ctest (each run by tests/wine/wine_test.sh), on a virtual display of
 # its own; then the zip and the installer end to end (tests/wine/e2e_wine.sh);
-# then key files across the two systems (tests/wine/key_files_across.sh). Fails
+# then key files across the two systems (tests/wine/key_files_across.sh); then the
+# PE hardening flags of the folder (tests/wine/pe_hardening_test.sh). Fails
 # when any of them fails; every skipped test is named with its reason.
 # Usage: scripts/windows/test.sh <Linux build folder> <Windows build folder>
 set -euo pipefail
@@ -27,3 +28,4 @@ fi
 
 bash "$root/tests/wine/e2e_wine.sh" "$windows_build"
 bash "$root/tests/wine/key_files_across.sh" "$linux_build" "$windows_build"
+bash "$root/tests/wine/pe_hardening_test.sh" "$windows_build"

@@ -34,6 +34,10 @@ tgz=$scratch/out/tarvik-${version}-Linux.tar.gz
 for package in "$deb" "$tgz"; do
     [ -s "$package" ] || { fail "no $(basename "$package"); cpack made: $(ls "$scratch/out")"; exit 1; }
 done
+# SHA256SUMS beside them, which sha256sum checks, naming both.
+(cd "$scratch/out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the packages"
+[ "$(awk '{print $2}' "$scratch/out/SHA256SUMS" 2>/dev/null | sort | paste -sd ' ')" = "$(basename "$tgz") $(basename "$deb")" ] ||
+    fail "SHA256SUMS names '$(awk '{print $2}' "$scratch/out/SHA256SUMS" 2>/dev/null | paste -sd ' ')', not the two packages"
 
 # Control data.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -155,6 +159,22 @@ for program in "$app/tarvik_launcher" "$app/data/tarvik.exe"; do
         fail "${program#"$root"} links libraries that are not there: $(ldd "$program" | grep 'not found')"
     fi
 done
+# Debian's hardening in both programs, as hardening-check (devscripts) reads it from
+# the files. Its line on _FORTIFY_SOURCE is only shown: it says "no" wherever no call
+# of a checked function has a buffer of a size known at compile time, which is so
+# for these programs (their memcpy, memmove and memset copy Qt's heap data).
+if command -v hardening-check >/dev/null; then
+    for program in "$app/tarvik_launcher" "$app/data/tarvik.exe"; do
+        report=$(hardening-check "$program")
+        for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" "Immediate binding"; do
+            verdict=$(sed -n "s/^ $feature: //p" <<<"$report")
+            [[ $verdict == yes* ]] || fail "${program#"$root"}: $feature: ${verdict:-not reported}"
+        done
+        echo "${program#"$root"}: Fortify Source functions: $(sed -n 's/^ Fortify Source functions: //p' <<<"$report")"
+    done
+else
+    fail "hardening-check is missing (Debian package devscripts)"
+fi
 for art in tarvik.ico hero.png hero@2x.png; do
     cmp -s "$source/art/$art" "$app/data/$art" || fail "data/$art differs from art/$art"
 done
@@ -200,9 +220,10 @@ if [ -f "$cipher_entry" ]; then
         fail "the cipher window's entry does not start data/tarvik.exe"
 fi
 
-# AppStream data: valid (without the network: its screenshot addresses are not
-# fetched), naming the launcher's entry, this release, and as screenshots the
-# pictures of the README that the package brings.
+# AppStream data: valid (without the network, which it needs not: it names no web
+# address), naming the launcher's entry and this release; no address in it or in the
+# control data on a domain that is reserved for examples and leads nowhere, where a
+# software centre would show dead links.
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net "$metainfo" || fail "$launcher_id.metainfo.xml is not valid AppStream data"
 else
@@ -214,17 +235,9 @@ xml_values() { sed -n "s|.*<$2[^>]*>\([^<]*\)</$2>.*|\1|p" "$1"; }
     fail "the AppStream data launches '$(xml_values "$metainfo" launchable)', not the launcher's entry"
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" ||
     fail "the AppStream data lists no dated release $version"
-screenshots=$(xml_values "$metainfo" image)
-[ -n "$screenshots" ] || fail "the AppStream data shows no screenshot"
-for url in $screenshots; do
-    picture=docs/${url##*/docs/}
-    if [[ $url != https://*/docs/*.png ]]; then
-        fail "the screenshot $url is no https address of a picture in docs/"
-    elif ! grep -qF "($picture)" "$source/README.md" ||
-        ! cmp -s "$source/$picture" "$root/usr/share/doc/tarvik/$picture"; then
-        fail "the screenshot $url is not a README picture that the package brings"
-    fi
-done
+dead=$( { cat "$metainfo"; dpkg-deb -f "$deb" Homepage; } |
+    grep -oiE '[a-z]+://[^"<> ]+' | grep -iE '^[a-z]+://([^/]*\.)?(example\.(org|com|net)|invalid|test|localhost)([:/]|$)' || true)
+[ -z "$dead" ] || fail "the package names addresses that lead nowhere: $(paste -sd ' ' <<<"$dead")"
 
 # Started from the unpacked root, each program keeps running (no missing library or
 # plugin), and the launcher's entry point runs it in the folder that holds data/.
