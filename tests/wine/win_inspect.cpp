@@ -16,16 +16,11 @@
 //                                called so: "pid<TAB>parent's pid<TAB>parent's
 //                                program file name", the name empty when the
 //                                parent has ended
-//   win_inspect security <path>  the owner and the access list of a file or folder
-//                                in the system's own text form (SDDL), as
-//                                "O:BAD:PAI(A;OICI;FA;;;BA)..."
 // Status 1, and a reason on standard error, when there is no such file, version
 // resource, window or process.
 #include <windows.h>
 
-#include <aclapi.h>
 #include <commctrl.h>
-#include <sddl.h>
 #include <tlhelp32.h>
 
 #include <string>
@@ -229,24 +224,6 @@ int show_processes(const wchar_t *name)
     return found ? 0 : fail(std::wstring(L"no process of ") + name);
 }
 
-int show_security(const wchar_t *path)
-{
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-    if (GetNamedSecurityInfoW(path, SE_FILE_OBJECT, what, nullptr, nullptr, nullptr, nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return fail(std::wstring(L"cannot read the security of ") + path);
-    wchar_t *text = nullptr;
-    const BOOL converted
-        = ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, what, &text, nullptr);
-    LocalFree(descriptor);
-    if (!converted)
-        return fail(std::wstring(L"cannot write the security of ") + path + L" as text");
-    print(text);
-    LocalFree(text);
-    return 0;
-}
-
 }
 
 int wmain(int argc, wchar_t **argv)
@@ -257,7 +234,5 @@ int wmain(int argc, wchar_t **argv)
         return show_window(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"processes")
         return show_processes(argv[2]);
-    if (argc == 3 && std::wstring(argv[1]) == L"security")
-        return show_security(argv[2]);
-    return fail(L"usage: win_inspect version <file> | window <title start> | processes <name> | security <path>");
+    return fail(L"usage: win_inspect version <file> | window <title start> | processes <name>");
 }
