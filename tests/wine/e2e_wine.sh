@@ -22,8 +22,9 @@
 #      for all users and only for him: it fails, writes nothing and keeps the file;
 #   5. the installer run as a user runs it, for all users into C:\Tarvik (given
 #      with /D=), with Enter on each page: each page's texts read back from its
-#      window (win_inspect.exe) before the key, the details telling that the folder
-#      got Program Files' rights; the finish page's checked "Uruchom Tarvik
+#      window (win_inspect.exe) before the key; the folder refused while it holds
+#      a file of the user's, taken once he has removed it; the details telling that
+#      the folder got Program Files' rights; the finish page's checked "Uruchom Tarvik
 #      Launcher" must start the installed launcher through Explorer, not as a child
 #      of the installer, and the launcher is pressed the same way.
 # Usage: tests/wine/e2e_wine.sh [build folder]   (default build-windows; make windows first)
@@ -355,6 +356,9 @@ wine_end
 
 echo "5. $(basename "${setups[0]}") page by page, for all users into C:\\Tarvik"
 new_prefix pages-prefix
+# The folder holds a file of the user's at first.
+mkdir -p "$WINEPREFIX/drive_c/Tarvik"
+printf 'moje\r\n' >"$WINEPREFIX/drive_c/Tarvik/notatki.txt"
 "$WINE" "${setups[0]}" '/D=C:\Tarvik' &
 setup_pid=$!
 pids+=("$setup_pid")
@@ -370,6 +374,16 @@ wait_page $'Static\tWybierz lokalizację dla instalacji' $'Edit\tC:\\Tarvik' $'B
 # The footer, where NSIS names itself unless told otherwise.
 grep -qxE $'Static\tTarvik '"${version//./[.]}"' ?' <<<"$page" || fail "the installer's footer is not 'Tarvik $version': $page"
 echo "  the folder page"
+xdotool key Return || fail "cannot press Enter"
+wait_page $'Static\tFolder „C:\\Tarvik” zawiera już inne pliki i nie jest wcześniejszą instalacją programu Tarvik. Instalator nie zastępuje cudzych plików: wybierz pusty folder albo taki, którego jeszcze nie ma.' \
+    $'Button\tOK'
+echo "  the folder with the user's file refused"
+xdotool key Return || fail "cannot press Enter"
+wait_page $'Static\tWybierz lokalizację dla instalacji' $'Edit\tC:\\Tarvik' $'Button\t&Zainstaluj'
+[ "$(cd "$WINEPREFIX/drive_c/Tarvik" && find . -mindepth 1)" = ./notatki.txt ] ||
+    fail "the refused folder C:\\Tarvik changed: $(cd "$WINEPREFIX/drive_c/Tarvik" && find . -mindepth 1 | head -n 5)"
+# The user takes his file away: the folder, empty now, is taken.
+rm "$WINEPREFIX/drive_c/Tarvik/notatki.txt"
 xdotool key Return || fail "cannot press Enter"
 wait_page $'Static\tZakończono instalację' $'Static\tInstalacja zakończona pomyślnie.' $'Button\t&Dalej >' \
     $'SysListView32\tUprawnienia folderu „C:\\Tarvik”: jak w Program Files'
