@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -41,6 +43,11 @@ const Theme DARK {
     { QStringLiteral("button_hover"), QStringLiteral("#b52b2b") },
     { QStringLiteral("progress"), QStringLiteral("#4caf50") },
 };
+
+QString beside_launcher(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
 
 namespace {
 
@@ -126,7 +133,9 @@ void set_button_colours(QPushButton *button, const QString &background, const QS
     QImage picture = read_png(path);
     if (picture.isNull())
         return {};
-    const QString sharp_path = QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    // Only the file's own name changes, whatever the folders on the way are called.
+    const QFileInfo plain(path);
+    const QString sharp_path = plain.dir().filePath(plain.completeBaseName() + QStringLiteral("@2x.") + plain.suffix());
     qreal scale = 1;
     // Qt's reader warns on the console of a file that is not there.
     if (ratio > 1 && QFileInfo::exists(sharp_path)) {
@@ -216,7 +225,7 @@ void set_status(QLabel *status_label, const QString &text)
     QWidget *root = launcher.root;
     root->setWindowTitle(QStringLiteral("Tarvik Launcher"));
     // An icon that cannot be read leaves the window system's default one.
-    const QIcon icon(QStringLiteral("data/tarvik.ico"));
+    const QIcon icon(beside_launcher(QStringLiteral("data/tarvik.ico")));
     if (!icon.availableSizes().isEmpty())
         root->setWindowIcon(icon);
     root->setFixedSize(720, 400);
@@ -266,7 +275,8 @@ void build_right_panel(Launcher &launcher, QHBoxLayout *row)
     row->addWidget(right, 1);
     auto *right_column = column(right);
 
-    launcher.hero_img = read_picture(QStringLiteral("data/hero.png"), launcher.root->devicePixelRatioF());
+    launcher.hero_img
+        = read_picture(beside_launcher(QStringLiteral("data/hero.png")), launcher.root->devicePixelRatioF());
     auto *hero_label = launcher.hero_label = new QLabel(right);
     if (!launcher.hero_img.isNull()) {
         hero_label->setPixmap(launcher.hero_img);
@@ -347,8 +357,9 @@ void Launcher::run_game()
 {
     if (launching)
         return;
+    const QString program = beside_launcher(EXE_FILE);
     // QFileInfo follows links: a dangling link or a directory is no program file.
-    if (!QFileInfo(EXE_FILE).isFile()) {
+    if (!QFileInfo(program).isFile()) {
         set_status(status_label, QStringLiteral("❌ Nie znaleziono tarvik.exe"));
         return;
     }
@@ -373,9 +384,7 @@ void Launcher::run_game()
         QThread::msleep(STEP_PAUSE_MS);
     }
 
-    // The path is made absolute: Windows looks for a relative one in the launcher's
-    // own folder first, and would start another program than the one checked above.
-    if (const std::optional<QString> error = start_program(QFileInfo(EXE_FILE).absoluteFilePath()))
+    if (const std::optional<QString> error = start_program(program))
         set_status(status_label, QStringLiteral("❌ Błąd: ") + *error);
     else
         set_status(status_label, QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona"));

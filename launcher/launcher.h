@@ -18,8 +18,14 @@ using Theme = QMap<QString, QString>;
 extern const Theme LIGHT;
 extern const Theme DARK;
 
-// The cipher program that the launcher starts, relative to the working folder.
+// The cipher program that the launcher starts, relative to the launcher's own folder.
 inline const QString EXE_FILE = QStringLiteral("data/tarvik.exe");
+
+// The absolute path of `name` (EXE_FILE, "data/hero.png" ...) in the folder of the
+// launcher's own program file. Not the working folder: a launcher started from
+// another folder (a terminal, "Open with", a file manager) would otherwise read and
+// start whatever lies at data/ there.
+[[nodiscard]] QString beside_launcher(const QString &name);
 
 // The launcher window: its elements, its theme switch and its launch sequence.
 // The object owns root, and root owns every other element.

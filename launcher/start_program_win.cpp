@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <qt_windows.h>
 
@@ -28,9 +29,12 @@ namespace {
 // Started as QProcess starts a detached program: with the launcher's standard
 // handles, and without a console window of its own. Both handles of the child are
 // closed at once, and the error is read before any other call can overwrite it.
+// The path is given as the application name too: with the command line alone
+// CreateProcessW searches its first word in the launcher's folder, the working
+// folder and PATH, and would start another program than the one at `path`.
 std::optional<QString> start_program(const QString &path)
 {
-    const QString program = QDir::toNativeSeparators(path);
+    const QString program = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString command = u'"' + program + u'"';
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
@@ -40,8 +44,8 @@ std::optional<QString> start_program(const QString &path)
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     const DWORD flags = (GetConsoleWindow() ? 0 : CREATE_NO_WINDOW) | CREATE_UNICODE_ENVIRONMENT;
     PROCESS_INFORMATION info {};
-    if (!CreateProcessW(nullptr, reinterpret_cast<wchar_t *>(command.data()), nullptr, nullptr, TRUE, flags, nullptr,
-            nullptr, &startup, &info))
+    if (!CreateProcessW(reinterpret_cast<const wchar_t *>(program.utf16()), reinterpret_cast<wchar_t *>(command.data()),
+            nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &info))
         return error_text(GetLastError(), program);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);

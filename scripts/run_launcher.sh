@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the launcher from the build tree, which is its working folder.
+# Starts the launcher of the build tree, which reads the data/ beside it, in that folder.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"

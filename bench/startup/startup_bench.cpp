@@ -237,8 +237,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    // The launcher finds data/ under its working folder, the top of the build tree;
-    // all three programs start from there.
+    // All three programs start from the top of the build tree, where the launcher
+    // lies beside its data/.
     if (chdir(LAUNCHER_DIR) != 0) {
         std::fprintf(stderr, "cannot enter %s\n", LAUNCHER_DIR);
         return 1;

@@ -1,6 +1,6 @@
 # Installation and packages on Linux. Under the prefix, with the folders of
 # GNUInstallDirs (bin, share and share/doc/tarvik by default):
-#   lib/tarvik/tarvik_launcher    the launcher; lib/tarvik is its working folder
+#   lib/tarvik/tarvik_launcher    the launcher, which reads data/ beside itself
 #   lib/tarvik/data/              tarvik.exe (the cipher program), tarvik.ico, hero.png, hero@2x.png
 #   bin/tarvik                    link to lib/tarvik/data/tarvik.exe
 #   bin/tarvik-launcher           starts the launcher in lib/tarvik
@@ -17,7 +17,7 @@ include(GNUInstallDirs)
 set(TARVIK_LINUX_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 set(TARVIK_LINUX_PACKAGING_WORK ${CMAKE_BINARY_DIR}/packaging/linux)
 
-# The launcher, its working folder and the cipher program in it are private to the
+# The launcher, its folder and the cipher program in it are private to the
 # package: no other program links or starts them. Debian keeps such files in
 # lib/<package> of the prefix. CMAKE_INSTALL_LIBDIR is the folder of the linker's
 # libraries instead and depends on the prefix given at configure time (with /usr on

@@ -15,6 +15,7 @@ named; each failure prints the row and what was heard. Exit 0 when every row hol
 import argparse
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -60,7 +61,8 @@ def read_table(path):
 
 
 def scratch_folder(session, build, scene):
-    """The folder the program starts in, with data/ beside it for the launcher."""
+    """The folder the program starts in. The launcher reads the data/ beside its own
+    program file: a launcher scene gets a copy of the launcher there, with data/ beside it."""
     folder = os.path.join(session.root, scene)
     os.makedirs(os.path.join(folder, "data"))
     names = ["tarvik.ico", "hero.png"]
@@ -68,12 +70,14 @@ def scratch_folder(session, build, scene):
         names.append("tarvik.exe")
     for name in names:
         os.symlink(os.path.join(build, "data", name), os.path.join(folder, "data", name))
+    if scene.startswith("launcher"):
+        shutil.copy2(os.path.join(build, "tarvik_launcher"), folder)
     return folder
 
 
-def program(build, scene):
+def program(build, folder, scene):
     if scene.startswith("launcher"):
-        return os.path.join(build, "tarvik_launcher")
+        return os.path.join(folder, "tarvik_launcher")
     return os.path.join(build, "window", "tarvik")
 
 
@@ -91,9 +95,8 @@ class Scene:
         if key == SAME:
             return
         if key == "start":
-            path = program(self.build, self.name)
-            self.process = self.session.spawn([path], cwd=scratch_folder(
-                self.session, self.build, self.name))
+            folder = scratch_folder(self.session, self.build, self.name)
+            self.process = self.session.spawn([program(self.build, folder, self.name)], cwd=folder)
             self.wait_window()
         elif key.startswith("type:"):
             self.xdotool("type", "--delay", "50", key[5:])

@@ -151,7 +151,7 @@ class TreeScene:
             word = words.pop(0)
             if word == "start":
                 folder = scratch_folder(self.session, self.build, self.name)
-                self.session.spawn([program(self.build, self.name)], cwd=folder)
+                self.session.spawn([program(self.build, folder, self.name)], cwd=folder)
             elif word == "key":
                 key = words.pop(0)
                 self.session.run(["xdotool", "key", key])

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End to end under X: starts the real tarvik_launcher from the build tree, presses
 # "WŁĄCZ" with the real pointer and waits for the real cipher window to appear;
-# then does the same once more from the keyboard alone.
+# then does the same once more from the keyboard alone; then once more with the
+# pointer from another working folder, which holds a data/tarvik.exe of its own that
+# must not run.
 # Usage (ctest runs it so): xvfb-run -a bash e2e_launch.sh <build dir>
 # Exit 77 (skipped) only when the cipher program is not built.
 set -uo pipefail
@@ -32,9 +34,10 @@ end_started() {
 }
 trap end_started EXIT
 
-# Starts the launcher and sets launcher_pid and launcher_window.
+# Starts the build's launcher in the current folder and sets launcher_pid and
+# launcher_window.
 start_launcher() {
-    env "$marker" ./tarvik_launcher &
+    env "$marker" "$build/tarvik_launcher" &
     launcher_pid=$!
     launcher_window=$(wait_window 20 --name '^Tarvik Launcher$') || fail "no window titled 'Tarvik Launcher' appeared"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended on its own"
@@ -61,15 +64,20 @@ start_launcher
 click_play "$launcher_window"
 expect_cipher_window "click on WŁĄCZ"
 
+# Ends the processes and windows of the run $1, so that nothing of it is left.
+end_run() {
+    end_started
+    wait "$launcher_pid" 2>/dev/null
+    [ -z "$(pids_with_marker "$marker")" ] || fail "the processes of the $1 run did not end"
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] || fail "the windows of the $1 run did not close"
+}
+
 # The keyboard alone, in a fresh launcher: nothing of the first run is left.
-end_started
-wait "$launcher_pid" 2>/dev/null
-[ -z "$(pids_with_marker "$marker")" ] || fail "the processes of the pointer run did not end"
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] && break
-    sleep 0.1
-done
-[ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] || fail "the windows of the pointer run did not close"
+end_run pointer
 start_launcher
 # The pointer leaves the window, so no press of it can reach "WŁĄCZ". The window
 # gets the keyboard and opens with the focus on the version box: two Tabs lead
@@ -78,4 +86,20 @@ xdotool mousemove 1200 1000 || fail "cannot move the pointer away"
 timeout 10 xdotool windowfocus --sync "$launcher_window" || fail "cannot give the launcher the keyboard"
 xdotool key --window "$launcher_window" --delay 150 Tab Tab Return || fail "cannot type into the launcher"
 expect_cipher_window "keys Tab Tab Return"
+
+# From a folder with a planted data/tarvik.exe, as a terminal in Downloads would be.
+end_run keyboard
+planted=$(mktemp -d)
+trap 'end_started; rm -rf "$planted"' EXIT
+mkdir "$planted/data"
+printf '#!/bin/sh
+touch "%s/planted_ran"
+' "$planted" >"$planted/data/tarvik.exe"
+chmod +x "$planted/data/tarvik.exe"
+cd "$planted" || fail "cannot enter $planted"
+start_launcher
+click_play "$launcher_window"
+expect_cipher_window "click on WŁĄCZ in a folder with a planted data/tarvik.exe"
+[ ! -e "$planted/planted_ran" ] || fail "the launcher ran the data/tarvik.exe of its working folder"
+echo "PASS: the planted data/tarvik.exe of the working folder did not run"
 exit 0

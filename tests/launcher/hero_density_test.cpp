@@ -2,7 +2,6 @@
 // pixel: ctest runs this program at 100 % and, with QT_SCALE_FACTOR=2, at 200 %.
 #include "support/launcher_steps.h"
 #include "support/no_window_left.h"
-#include "support/work_folder.h"
 
 #include "launcher/launcher.h"
 
@@ -47,7 +46,7 @@ private slots:
     {
         QFETCH(bool, plain);
         QFETCH(bool, sharp);
-        const WorkFolder folder;
+        const LauncherFolder folder;
         QImage red(420, 260, QImage::Format_RGB32);
         red.fill(Qt::red);
         if (plain)

@@ -2,7 +2,6 @@
 // progress animation and the start of the program.
 #include "support/launcher_steps.h"
 #include "support/no_window_left.h"
-#include "support/work_folder.h"
 
 #include "launcher/launcher.h"
 
@@ -61,7 +60,7 @@ private slots:
     void starts_program()
     {
         QFETCH(bool, through_link);
-        WorkFolder folder;
+        LauncherFolder folder;
         if (through_link) {
             QVERIFY(put_stand_in(folder.path(QStringLiteral("real_program"))));
             QVERIFY(QFile::link(folder.path(QStringLiteral("real_program")), folder.path(EXE_FILE)));
@@ -84,7 +83,7 @@ private slots:
 
     void animation()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         // With a picture the start label reaches down under the strip.
         QImage picture(420, 260, QImage::Format_RGB32);
         picture.fill(Qt::gray);
@@ -148,7 +147,7 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, held);
         QFETCH(bool, starts_it);
-        WorkFolder folder;
+        LauncherFolder folder;
         QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
@@ -184,7 +183,7 @@ private slots:
     void press_during_animation_is_ignored()
     {
         QFETCH(Press, press_it);
-        WorkFolder folder;
+        LauncherFolder folder;
         QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
@@ -202,7 +201,7 @@ private slots:
 
     void other_buttons_do_not_launch()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);
@@ -216,7 +215,7 @@ private slots:
 
     void closing_during_animation_starts_nothing()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         QVERIFY(put_stand_in(folder.path(EXE_FILE)));
         Launcher launcher;
         show(launcher);

@@ -2,7 +2,6 @@
 // the roles and names of its elements, and where the focus is.
 #include "support/launcher_steps.h"
 #include "support/no_window_left.h"
-#include "support/work_folder.h"
 
 #include "launcher/launcher.h"
 
@@ -62,7 +61,7 @@ private slots:
         QFETCH(Element, element);
         QFETCH(QAccessible::Role, role);
         QFETCH(QString, name);
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(element(launcher));
@@ -75,7 +74,7 @@ private slots:
     // then; it stays selected throughout.
     void version_entry_focused_with_its_box()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         launcher.root->activateWindow();

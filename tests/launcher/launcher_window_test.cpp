@@ -2,7 +2,6 @@
 #include "support/launcher_steps.h"
 #include "support/no_window_left.h"
 #include "support/painting.h"
-#include "support/work_folder.h"
 
 #include "launcher/launcher.h"
 #include "tarvik_version.h"
@@ -27,7 +26,7 @@ Q_DECLARE_METATYPE(Element)
 
 namespace {
 
-void write_picture(const WorkFolder &folder, QSize size)
+void write_picture(const LauncherFolder &folder, QSize size)
 {
     // Left half red, right half blue, so a stretch can be told from a crop.
     QImage image(size, QImage::Format_RGB32);
@@ -94,7 +93,7 @@ private slots:
 
     void window_is_fixed()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         QCOMPARE(launcher.root->windowTitle(), QStringLiteral("Tarvik Launcher"));
@@ -109,13 +108,13 @@ private slots:
     {
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<bool>("set");
-        QTest::addRow("the project's icon") << Setup([](const WorkFolder &folder) {
+        QTest::addRow("the project's icon") << Setup([](const LauncherFolder &folder) {
             // Copied beside this test program when it is built.
             const QString source = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvik.ico"));
             QVERIFY(QFile::copy(source, folder.path(QStringLiteral("data/tarvik.ico"))));
         }) << true;
-        QTest::addRow("no icon file") << Setup([](const WorkFolder &) {}) << false;
-        QTest::addRow("a file that is no icon") << Setup([](const WorkFolder &folder) {
+        QTest::addRow("no icon file") << Setup([](const LauncherFolder &) {}) << false;
+        QTest::addRow("a file that is no icon") << Setup([](const LauncherFolder &folder) {
             QVERIFY(write_bytes(folder.path(QStringLiteral("data/tarvik.ico")), "no icon here"));
         }) << false;
     }
@@ -124,7 +123,7 @@ private slots:
     {
         QFETCH(Setup, setup);
         QFETCH(bool, set);
-        WorkFolder folder;
+        LauncherFolder folder;
         setup(folder);
         if (QTest::currentTestFailed())
             return;
@@ -197,7 +196,7 @@ private slots:
         QFETCH(int, presses);
         QFETCH(QString, background);
         QFETCH(QString, text);
-        WorkFolder folder;
+        LauncherFolder folder;
         write_picture(folder, QSize(40, 20));
         Launcher launcher;
         show(launcher);
@@ -231,7 +230,7 @@ private slots:
         QFETCH(int, presses);
         QFETCH(QString, background);
         QFETCH(QString, text);
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         for (int k = 0; k < presses; ++k)
@@ -247,7 +246,7 @@ private slots:
 
     void list_box()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         QListWidget *box = launcher.version_box;
@@ -268,7 +267,7 @@ private slots:
 
     void layout()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         write_picture(folder, QSize(840, 520));
         Launcher launcher;
         show(launcher);
@@ -305,7 +304,7 @@ private slots:
 
     void wide_status_widens_left_panel()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         const int before = launcher.left->width();
@@ -326,7 +325,7 @@ private slots:
     void hover()
     {
         QFETCH(int, presses);
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         for (int k = 0; k < presses; ++k)
@@ -341,7 +340,7 @@ private slots:
 
     void theme_switch_resets_hovered_start_label()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         QTest::mouseMove(launcher.play_btn, launcher.play_btn->rect().center());
@@ -363,7 +362,7 @@ private slots:
     // "SETTINGS", then to the start label, then round again.
     void tab_reaches_start_label()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show_active(launcher);
         QCOMPARE(QApplication::focusWidget(), launcher.version_box);
@@ -383,7 +382,7 @@ private slots:
     // edge; the colour it paints at rest and under the pointer stays the same.
     void focus_frame()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show_active(launcher);
         QLabel *play = launcher.play_btn;
@@ -425,7 +424,7 @@ private slots:
 
     void start_label_is_a_button_to_screen_readers()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show(launcher);
         QAccessibleInterface *play = QAccessible::queryAccessibleInterface(launcher.play_btn);
@@ -454,7 +453,7 @@ private slots:
     void picture_is_stretched()
     {
         QFETCH(QSize, size);
-        WorkFolder folder;
+        LauncherFolder folder;
         write_picture(folder, size);
         Launcher launcher;
         show(launcher);
@@ -474,19 +473,19 @@ private slots:
     void picture_fallback_data()
     {
         QTest::addColumn<Setup>("setup");
-        QTest::addRow("no file") << Setup([](const WorkFolder &) {});
-        QTest::addRow("a text file") << Setup([](const WorkFolder &folder) {
+        QTest::addRow("no file") << Setup([](const LauncherFolder &) {});
+        QTest::addRow("a text file") << Setup([](const LauncherFolder &folder) {
             QVERIFY(write_bytes(folder.path(QStringLiteral("data/hero.png")), "this is no picture\n"));
         });
-        QTest::addRow("a cut-off picture") << Setup([](const WorkFolder &folder) {
+        QTest::addRow("a cut-off picture") << Setup([](const LauncherFolder &folder) {
             write_picture(folder, QSize(300, 200));
             QFile file(folder.path(QStringLiteral("data/hero.png")));
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize(40));
         });
         QTest::addRow("a folder") << Setup(
-            [](const WorkFolder &folder) { QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data/hero.png"))); });
-        QTest::addRow("a picture in another format") << Setup([](const WorkFolder &folder) {
+            [](const LauncherFolder &folder) { QVERIFY(folder.own.mkpath(QStringLiteral("data/hero.png"))); });
+        QTest::addRow("a picture in another format") << Setup([](const LauncherFolder &folder) {
             QVERIFY(write_bytes(folder.path(QStringLiteral("data/hero.png")), QByteArray::fromBase64(RED_JPEG)));
         });
     }
@@ -494,7 +493,7 @@ private slots:
     void picture_fallback()
     {
         QFETCH(Setup, setup);
-        WorkFolder folder;
+        LauncherFolder folder;
         setup(folder);
         if (QTest::currentTestFailed())
             return;
@@ -519,7 +518,7 @@ private slots:
 
     void every_start_is_light()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         {
             Launcher first;
             first.toggle_theme();

@@ -2,7 +2,6 @@
 // every press, without an animation, starts nothing and stays usable.
 #include "support/launcher_steps.h"
 #include "support/no_window_left.h"
-#include "support/work_folder.h"
 
 #include "launcher/launcher.h"
 
@@ -11,7 +10,7 @@
 #include <QLabel>
 #include <QTest>
 
-Q_DECLARE_METATYPE(WorkFolder::Data)
+Q_DECLARE_METATYPE(LauncherFolder::Data)
 
 class MissingProgramTest : public QObject
 {
@@ -22,22 +21,23 @@ private slots:
 
     void missing_program_data()
     {
-        QTest::addColumn<WorkFolder::Data>("data");
+        QTest::addColumn<LauncherFolder::Data>("data");
         QTest::addColumn<Setup>("setup");
-        const Setup nothing = [](const WorkFolder &) {};
-        QTest::addRow("no file") << WorkFolder::with_data << nothing;
-        QTest::addRow("no data folder") << WorkFolder::without_data << nothing;
-        QTest::addRow("a directory") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
-            QVERIFY(QDir(folder.dir.path()).mkpath(EXE_FILE));
+        const Setup nothing = [](const LauncherFolder &) {};
+        QTest::addRow("no file") << LauncherFolder::with_data << nothing;
+        QTest::addRow("no data folder") << LauncherFolder::without_data << nothing;
+        QTest::addRow("a directory") << LauncherFolder::with_data << Setup([](const LauncherFolder &folder) {
+            QVERIFY(folder.own.mkpath(EXE_FILE));
         });
-        QTest::addRow("a program beside data/ only") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
-            QVERIFY(put_stand_in(folder.path(QStringLiteral("tarvik.exe"))));
-        });
+        QTest::addRow("a program beside data/ only")
+            << LauncherFolder::with_data << Setup([](const LauncherFolder &folder) {
+                   QVERIFY(put_stand_in(folder.path(QStringLiteral("tarvik.exe"))));
+               });
 #ifdef Q_OS_UNIX
-        QTest::addRow("a dangling link") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
+        QTest::addRow("a dangling link") << LauncherFolder::with_data << Setup([](const LauncherFolder &folder) {
             QVERIFY(QFile::link(folder.path(QStringLiteral("data/gone")), folder.path(EXE_FILE)));
         });
-        QTest::addRow("link to itself") << WorkFolder::with_data << Setup([](const WorkFolder &folder) {
+        QTest::addRow("link to itself") << LauncherFolder::with_data << Setup([](const LauncherFolder &folder) {
             QVERIFY(QFile::link(folder.path(EXE_FILE), folder.path(EXE_FILE)));
         });
 #endif
@@ -46,9 +46,9 @@ private slots:
     // The file is tested again at every press; nothing starts until it is put right.
     void missing_program()
     {
-        QFETCH(WorkFolder::Data, data);
+        QFETCH(LauncherFolder::Data, data);
         QFETCH(Setup, setup);
-        WorkFolder folder(data);
+        LauncherFolder folder(data);
         setup(folder);
         if (QTest::currentTestFailed())
             return;

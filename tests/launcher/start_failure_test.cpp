@@ -6,7 +6,6 @@
 #include "support/no_window_left.h"
 #include "support/system_error_text.h"
 #include "support/unshared_file.h"
-#include "support/work_folder.h"
 
 #include "launcher/launcher.h"
 
@@ -33,7 +32,7 @@ void check_failed(const Launcher &launcher, int error)
     const QString description = status.mid(FAILED.size());
 #ifdef Q_OS_WIN
     // Windows' whole description, with the program's path where it names the file.
-    QCOMPARE(description, windows_error_text(DWORD(error), QFileInfo(EXE_FILE).absoluteFilePath()));
+    QCOMPARE(description, windows_error_text(DWORD(error), beside_launcher(EXE_FILE)));
 #else
     QVERIFY2(description.contains(errno_text(error)), qPrintable(description));
 #endif
@@ -90,7 +89,7 @@ private slots:
         QFETCH(bool, delete_during);
         QFETCH(bool, held);
         QFETCH(int, error);
-        WorkFolder folder;
+        LauncherFolder folder;
         const QString exe = folder.path(EXE_FILE);
         const QString file = through_link ? folder.path(QStringLiteral("program")) : exe;
         QVERIFY(write_bytes(file, content, runnable ? RUNNABLE : NOT_RUNNABLE));

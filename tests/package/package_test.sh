@@ -240,8 +240,9 @@ dead=$( { cat "$metainfo"; dpkg-deb -f "$deb" Homepage; } |
 [ -z "$dead" ] || fail "the package names addresses that lead nowhere: $(paste -sd ' ' <<<"$dead")"
 
 # Started from the unpacked root, each program keeps running (no missing library or
-# plugin), and the launcher's entry point runs it in the folder that holds data/.
-"$root/usr/bin/tarvik-launcher" >"$scratch/launcher.log" 2>&1 &
+# plugin), and the launcher's entry point runs it in the folder that holds data/,
+# passing its arguments on (here Qt's own -platform option).
+"$root/usr/bin/tarvik-launcher" -platform xcb >"$scratch/launcher.log" 2>&1 &
 launcher_pid=$!
 "$root/usr/bin/tarvik" >"$scratch/cipher.log" 2>&1 &
 cipher_pid=$!
@@ -253,6 +254,8 @@ if [ "$(readlink "/proc/$launcher_pid/exe" 2>/dev/null)" != "$app/tarvik_launche
     fail "/usr/bin/tarvik-launcher did not keep the launcher's window open: $(cat "$scratch/launcher.log")"
 elif [ "$(readlink "/proc/$launcher_pid/cwd")" != "$app" ]; then
     fail "the launcher runs in $(readlink "/proc/$launcher_pid/cwd"), not in /usr/lib/tarvik"
+elif [ "$(tr '\0' ' ' <"/proc/$launcher_pid/cmdline")" != "./tarvik_launcher -platform xcb " ]; then
+    fail "/usr/bin/tarvik-launcher dropped its arguments: the launcher runs as '$(tr '\0' ' ' <"/proc/$launcher_pid/cmdline")'"
 fi
 [[ $(readlink "/proc/$cipher_pid/exe" 2>/dev/null) == "$app/data/tarvik.exe" && -n $cipher_window ]] ||
     fail "/usr/bin/tarvik did not keep the cipher window open: $(cat "$scratch/cipher.log")"

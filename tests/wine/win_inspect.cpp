@@ -9,9 +9,19 @@
 //                                title begins so, as "title<TAB>text", then every
 //                                visible window inside it, as "class<TAB>text", with
 //                                "<TAB>checked" or "<TAB>unchecked" behind a check box
+//                                or a radio button, and each row of a list view, shown
+//                                or not (the installer's details), as
+//                                "SysListView32<TAB>row"
+//   win_inspect processes <name> one line for each process whose program file is
+//                                called so: "pid<TAB>parent's pid<TAB>parent's
+//                                program file name", the name empty when the
+//                                parent has ended
 // Status 1, and a reason on standard error, when there is no such file, version
-// resource or window.
+// resource, window or process.
 #include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -99,19 +109,60 @@ std::wstring text_of(HWND window)
     return text;
 }
 
+// The first column of each row of a list view in another process: the texts are
+// asked for through memory in that process, which is where the list view writes.
+void print_list_rows(HWND list)
+{
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(list, &process_id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (!process)
+        return;
+    constexpr int TEXT_CHARS = 1024;
+    const SIZE_T size = sizeof(LVITEMW) + TEXT_CHARS * sizeof(wchar_t);
+    auto *remote = static_cast<unsigned char *>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (remote) {
+        DWORD_PTR count = 0;
+        SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+        for (DWORD_PTR row = 0; row < count; ++row) {
+            LVITEMW item {};
+            item.iSubItem = 0;
+            item.cchTextMax = TEXT_CHARS;
+            item.pszText = reinterpret_cast<wchar_t *>(remote + sizeof(LVITEMW));
+            DWORD_PTR length = 0;
+            if (!WriteProcessMemory(process, remote, &item, sizeof item, nullptr)
+                || !SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, LPARAM(remote), SMTO_ABORTIFHUNG, 5000, &length))
+                break;
+            std::wstring text(length, L'\0');
+            if (!ReadProcessMemory(process, remote + sizeof(LVITEMW), text.data(), length * sizeof(wchar_t), nullptr))
+                break;
+            print(L"SysListView32\t" + text);
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+}
+
+// A list view's rows are printed also while it is hidden, as the installer's
+// details are until "Pokaż szczegóły".
 BOOL CALLBACK show_child(HWND window, LPARAM)
 {
-    if (!IsWindowVisible(window))
-        return TRUE;
     wchar_t class_name[64] = {};
     GetClassNameW(window, class_name, 64);
+    if (lstrcmpiW(class_name, L"SysListView32") == 0) {
+        print_list_rows(window);
+        return TRUE;
+    }
+    if (!IsWindowVisible(window))
+        return TRUE;
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const bool is_static = lstrcmpiW(class_name, L"Static") == 0;
     // The text of a picture is the resource that it shows.
     const bool is_picture = is_static && ((style & SS_TYPEMASK) == SS_ICON || (style & SS_TYPEMASK) == SS_BITMAP);
     std::wstring line = std::wstring(class_name) + L'\t' + (is_picture ? std::wstring() : text_of(window));
     const LONG_PTR type = style & BS_TYPEMASK;
-    if (lstrcmpiW(class_name, L"Button") == 0 && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)) {
+    if (lstrcmpiW(class_name, L"Button") == 0
+        && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)) {
         DWORD_PTR state = 0;
         SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
         line += state == BST_CHECKED ? L"\tchecked" : L"\tunchecked";
@@ -147,6 +198,32 @@ int show_window(const wchar_t *title_start)
     return 0;
 }
 
+int show_processes(const wchar_t *name)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return fail(L"cannot list the processes");
+    std::vector<PROCESSENTRY32W> processes;
+    PROCESSENTRY32W entry {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        processes.push_back(entry);
+    CloseHandle(snapshot);
+    bool found = false;
+    for (const PROCESSENTRY32W &process : processes) {
+        if (lstrcmpiW(process.szExeFile, name) != 0)
+            continue;
+        found = true;
+        std::wstring parent_name;
+        for (const PROCESSENTRY32W &other : processes)
+            if (other.th32ProcessID == process.th32ParentProcessID)
+                parent_name = other.szExeFile;
+        print(std::to_wstring(process.th32ProcessID) + L'\t' + std::to_wstring(process.th32ParentProcessID) + L'\t'
+            + parent_name);
+    }
+    return found ? 0 : fail(std::wstring(L"no process of ") + name);
+}
+
 }
 
 int wmain(int argc, wchar_t **argv)
@@ -155,5 +232,7 @@ int wmain(int argc, wchar_t **argv)
         return show_version(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"window")
         return show_window(argv[2]);
-    return fail(L"usage: win_inspect version <file> | win_inspect window <title start>");
+    if (argc == 3 && std::wstring(argv[1]) == L"processes")
+        return show_processes(argv[2]);
+    return fail(L"usage: win_inspect version <file> | window <title start> | processes <name>");
 }

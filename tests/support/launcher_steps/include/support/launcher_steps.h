@@ -33,8 +33,56 @@ inline const QString LAUNCHING = QStringLiteral("▶ Uruchamianie...");
 inline const QString STARTED = QStringLiteral("✔ ") + TARVIK_VERSION_NAME + QStringLiteral(" uruchomiona");
 inline const QString FAILED = QStringLiteral("❌ Błąd: ");
 
-// What a test row puts into the work folder before the launcher starts.
-using Setup = void (*)(const WorkFolder &);
+// The two folders of a launcher under test. The launcher reads data/ beside its own
+// program file, which is the test program: each launcher test program has a folder of
+// its own in the build tree, and this puts a fresh data/ there (or none) and takes
+// away afterwards whatever the test added to that folder. The working folder is a
+// fresh one of its own, where the stand-in records its runs.
+struct LauncherFolder
+{
+    enum Data { with_data, without_data };
+
+    WorkFolder work { WorkFolder::without_data };
+    QDir own { QCoreApplication::applicationDirPath() };
+    QStringList before;
+
+    explicit LauncherFolder(Data data = with_data)
+    {
+        // A data/ left by a run that was cut short.
+        QDir(own.filePath(QStringLiteral("data"))).removeRecursively();
+        before = entries();
+        if (data == with_data)
+            own.mkdir(QStringLiteral("data"));
+    }
+    ~LauncherFolder()
+    {
+        for (const QString &name : entries()) {
+            if (before.contains(name))
+                continue;
+            const QFileInfo entry(own.filePath(name));
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+    LauncherFolder(const LauncherFolder &) = delete;
+    LauncherFolder &operator=(const LauncherFolder &) = delete;
+
+    // `name` in the launcher's own folder, as it names its data files: EXE_FILE,
+    // "data/hero.png".
+    [[nodiscard]] QString path(const QString &name) const { return own.filePath(name); }
+    // `name` in the working folder.
+    [[nodiscard]] QString work_path(const QString &name) const { return work.path(name); }
+
+    [[nodiscard]] QStringList entries() const
+    {
+        return own.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+};
+
+// What a test row puts into the launcher's folders before the launcher starts.
+using Setup = void (*)(const LauncherFolder &);
 
 Q_DECLARE_METATYPE(Setup)
 
@@ -53,7 +101,7 @@ inline void press(Launcher &launcher)
     QTest::mousePress(launcher.play_btn, Qt::LeftButton, {}, launcher.play_btn->rect().center());
 }
 
-// The stand-in for the cipher program (stand_in.cpp), built beside the test programs.
+// The stand-in for the cipher program (stand_in.cpp), copied beside each test program.
 // Each run of it appends a line to started.txt in its working folder: the number of
 // its arguments and that folder.
 [[nodiscard]] inline QString stand_in_path()
@@ -67,11 +115,11 @@ inline void press(Launcher &launcher)
     return QFile::copy(stand_in_path(), path);
 }
 
-// One line for each run of the stand-in in the work folder, in order, its folder
+// One line for each run of the stand-in in the working folder, in order, its folder
 // made canonical ("0 /tmp/folder"); none before the first.
-[[nodiscard]] inline QStringList starts(const WorkFolder &folder)
+[[nodiscard]] inline QStringList starts(const LauncherFolder &folder)
 {
-    QFile file(folder.path(QStringLiteral("started.txt")));
+    QFile file(folder.work_path(QStringLiteral("started.txt")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -127,14 +175,14 @@ public:
 // After a press that started nothing the launcher is still usable: the theme
 // switches there and back, and once the stand-in takes the place of whatever stood at
 // the cipher program's name, the next press starts it.
-inline void check_usable_after_failure(Launcher &launcher, const WorkFolder &folder)
+inline void check_usable_after_failure(Launcher &launcher, const LauncherFolder &folder)
 {
     launcher.settings_btn->click();
     QCOMPARE(launcher.theme, &DARK);
     launcher.settings_btn->click();
     QCOMPARE(launcher.theme, &LIGHT);
     const QString exe = folder.path(EXE_FILE);
-    QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("data")));
+    QVERIFY(folder.own.mkpath(QStringLiteral("data")));
     if (QFileInfo(exe).isDir())
         QVERIFY(QDir(exe).removeRecursively());
     else
