@@ -204,7 +204,7 @@ class TextScene:
     def start(self):
         self.session.end_pids([p for p in self.session.started_pids() if self.session.is_program(p)])
         folder = scratch_folder(self.session, self.build, "%s-%d" % (self.name, time.monotonic_ns()))
-        self.session.spawn([program(self.build, self.name)], cwd=folder)
+        self.session.spawn([program(self.build, folder, self.name)], cwd=folder)
         app = self.app()
         for name in self.presses:
             node = wait_for("%r" % name, lambda: find(app, name), 20)
