@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QList>
 #include <QListWidget>
 #include <QModelIndex>
 #include <QObject>
@@ -99,12 +100,20 @@ void focus_entry_with_box(QListWidget *box)
 
 void announce_status(QLabel *status_line, const QString &text)
 {
-    auto *carrier = status_line->findChild<QWidget *>(QLatin1String(STATUS_ANNOUNCEMENT), Qt::FindDirectChildrenOnly);
-    if (carrier == nullptr) {
+    // A screen reader reads a notification's name when it comes to its event, after
+    // the next status may have come: two carriers in turn keep each text until then.
+    const QList<QWidget *> carriers
+        = status_line->findChildren<QWidget *>(QLatin1String(STATUS_ANNOUNCEMENT), Qt::FindDirectChildrenOnly);
+    QWidget *carrier = nullptr;
+    if (carriers.size() < 2) {
         carrier = new QWidget(status_line);
         // Named before the first accessibility event, so that the factory sees it.
         carrier->setObjectName(QLatin1String(STATUS_ANNOUNCEMENT));
         carrier->hide();
+    } else {
+        // The one used longer ago; raised, it is the last child, used last.
+        carrier = carriers.constFirst();
+        carrier->raise();
     }
     carrier->setAccessibleName(text);
     // Never shown on the screen; reported shown, it is spoken.

@@ -351,9 +351,13 @@ void AccessibilityTest::result_is_announced_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("heard_chars");
-    QTest::addRow("short text, whole") << QStringLiteral("Ala ma kota") << 11;
-    QTest::addRow("long text, its beginning") << QStringLiteral("Spotkanie o północy. ").repeated(30) << 200;
-    QTest::addRow("empty text") << QString() << 0;
+    QTest::addColumn<QString>("told_after");
+    QTest::addRow("short text, whole") << QStringLiteral("Ala ma kota") << 11 << QString();
+    QTest::addRow("200 characters, whole") << QStringLiteral("ABCDE").repeated(40) << 200 << QString();
+    QTest::addRow("long text, its beginning and where the rest is")
+        << QStringLiteral("Spotkanie o północy. ").repeated(30) << 200
+        << QStringLiteral("… (dalsza część w polu Wyjście)");
+    QTest::addRow("empty text, said so") << QString() << 0 << QStringLiteral("Wynik jest pusty.");
 }
 
 // The result is announced by a notification of the window that is never shown; each
@@ -362,6 +366,7 @@ void AccessibilityTest::result_is_announced()
 {
     QFETCH(QString, input);
     QFETCH(int, heard_chars);
+    QFETCH(QString, told_after);
     CipherWindow window;
     window.root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.root));
@@ -371,8 +376,9 @@ void AccessibilityTest::result_is_announced()
         QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
         const QList<QAccessibleInterface *> found = notifications(&window.root);
         QCOMPARE(found.size(), 1);
+        const QString result = window.gui.text_out->toPlainText();
         QCOMPARE(found.front()->text(QAccessible::Name),
-            window.gui.text_out->toPlainText().first(text == input ? heard_chars : text.size()));
+            text == input ? result.first(heard_chars) + told_after : result);
         auto *carrier = qobject_cast<QWidget *>(found.front()->object());
         QVERIFY(carrier);
         QVERIFY(!carrier->isVisible());
