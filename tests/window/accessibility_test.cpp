@@ -377,8 +377,8 @@ void AccessibilityTest::result_is_announced()
         const QList<QAccessibleInterface *> found = notifications(&window.root);
         QCOMPARE(found.size(), 1);
         const QString result = window.gui.text_out->toPlainText();
-        QCOMPARE(found.front()->text(QAccessible::Name),
-            text == input ? result.first(heard_chars) + told_after : result);
+        QCOMPARE(
+            found.front()->text(QAccessible::Name), text == input ? result.first(heard_chars) + told_after : result);
         auto *carrier = qobject_cast<QWidget *>(found.front()->object());
         QVERIFY(carrier);
         QVERIFY(!carrier->isVisible());
