@@ -118,6 +118,7 @@ private slots:
     void result_is_announced_data();
     void result_is_announced();
     void refused_setting_announces_nothing();
+    void new_key_in_open_window_is_announced();
 };
 
 void AccessibilityTest::roles_data()
@@ -396,6 +397,28 @@ void AccessibilityTest::refused_setting_announces_nothing()
         { message(QStringLiteral("Błąd konfiguracji"), QStringLiteral("Nieprawidłowe rotory.")) });
     QCOMPARE(problems, QStringList());
     QCOMPARE(notifications(&window.root).size(), 0);
+}
+
+// A new key in the open key window is told once the window is active again, its
+// setting lines without the date, which is all a screen reader reads of it by itself;
+// the first key, read as the window opens, is not.
+void AccessibilityTest::new_key_in_open_window_is_announced()
+{
+    CipherWindow window;
+    window.root.show();
+    QPlainTextEdit *area = key_area(window);
+    QWidget *key_window = area->window();
+    QVERIFY(QTest::qWaitForWindowActive(key_window));
+    QCOMPARE(notifications(key_window).size(), 0);
+    window.root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    window.gui.btn_key->click();
+    QVERIFY(QTest::qWaitForWindowActive(key_window));
+    QTRY_COMPARE(notifications(key_window).size(), 1);
+    QStringList lines = area->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.takeFirst().startsWith(QStringLiteral("DATA: ")));
+    QCOMPARE(notifications(key_window).front()->text(QAccessible::Name),
+        QStringLiteral("Nowy klucz dzienny. ") + lines.join(QStringLiteral(". ")) + u'.');
 }
 
 QTEST_MAIN(AccessibilityTest)
