@@ -96,8 +96,8 @@ constexpr CaretKey CARET_KEYS[] = {
 // The hidden child of a window that carries its announcements.
 constexpr char ANNOUNCEMENT[] = "tarvik_announcement";
 
-// What each text area and rotor box showed at its last reported text change (or, for
-// a box, as it took the focus), in UTF-16 positions.
+// What each text area showed at its last reported text change, in the document's
+// positions.
 QHash<const QObject *, QString> &shown_texts()
 {
     static QHash<const QObject *, QString> texts;
@@ -179,21 +179,18 @@ void send_as_box(QComboBox *box, QAccessibleEvent *event)
     switch (event->type()) {
     case QAccessible::TextInserted: {
         auto *change = static_cast<QAccessibleTextInsertEvent *>(event);
-        note_shown_text(box, box->currentText());
         QAccessibleTextInsertEvent own(box, change->changePosition(), change->textInserted());
         send_to_platform(&own);
         break;
     }
     case QAccessible::TextRemoved: {
         auto *change = static_cast<QAccessibleTextRemoveEvent *>(event);
-        note_shown_text(box, box->currentText());
         QAccessibleTextRemoveEvent own(box, change->changePosition(), change->textRemoved());
         send_to_platform(&own);
         break;
     }
     case QAccessible::TextUpdated: {
         auto *change = static_cast<QAccessibleTextUpdateEvent *>(event);
-        note_shown_text(box, box->currentText());
         QAccessibleTextUpdateEvent own(box, change->changePosition(), change->textRemoved(), change->textInserted());
         send_to_platform(&own);
         break;
@@ -227,8 +224,6 @@ void correct_event(QAccessibleEvent *event)
     switch (event->type()) {
     case QAccessible::Focus:
         reported_focus() = object;
-        if (auto *box = qobject_cast<QComboBox *>(object))
-            note_shown_text(box, box->currentText());
         break;
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
