@@ -293,6 +293,11 @@ LineEditAccessible::LineEditAccessible(QLineEdit *edit)
 {
 }
 
+LineEditAccessible::LineEditAccessible(QWidget *widget, QAccessible::Role role)
+    : CodePointTextAccessible(widget, role)
+{
+}
+
 QLineEdit *LineEditAccessible::line_edit() const
 {
     return static_cast<QLineEdit *>(widget());

@@ -91,7 +91,10 @@ public:
     void scrollToSubstring(int start, int end) override;
 
 protected:
-    [[nodiscard]] QLineEdit *line_edit() const;
+    // For a widget whose text is that of a line edit it holds, such as an editable
+    // combo box; line_edit() gives that line edit.
+    LineEditAccessible(QWidget *widget, QAccessible::Role role);
+    [[nodiscard]] virtual QLineEdit *line_edit() const;
     [[nodiscard]] QString shown_text() const override;
     [[nodiscard]] int caret() const override;
     [[nodiscard]] std::pair<int, int> selected() const override;

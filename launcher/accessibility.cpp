@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QList>
 #include <QListWidget>
 #include <QModelIndex>
 #include <QObject>
@@ -18,13 +19,18 @@
 
 namespace {
 
-// The status line as a notification named by its text: screen readers speak a
-// notification when it is shown, and ignore the text changes of a plain label.
+// The hidden child of the status line that carries its announcements.
+constexpr char STATUS_ANNOUNCEMENT[] = "tarvik_status_announcement";
+
+// The status line as a status bar named by its text, which a screen reader's
+// status-bar command reads. Screen readers ignore the text changes of a status bar
+// and of a label; a notification they speak when it is shown, so a hidden
+// notification in the status line carries what is said (announce_status).
 class StatusAccessible : public QAccessibleWidget
 {
 public:
     explicit StatusAccessible(QLabel *label)
-        : QAccessibleWidget(label, QAccessible::Notification)
+        : QAccessibleWidget(label, QAccessible::StatusBar)
     {
     }
 
@@ -72,6 +78,8 @@ QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *ob
     // window, would be a filler, which screen readers do not take for a window.
     if (class_name == QLatin1String("QWidget")) {
         auto *widget = static_cast<QWidget *>(object);
+        if (widget->objectName() == QLatin1String(STATUS_ANNOUNCEMENT))
+            return new QAccessibleWidget(widget, QAccessible::Notification);
         return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
     }
     if (class_name != QLatin1String("QLabel"))
@@ -90,8 +98,25 @@ void focus_entry_with_box(QListWidget *box)
     box->installEventFilter(new EntryFocus(box));
 }
 
-void announce_status(QLabel *status_line)
+void announce_status(QLabel *status_line, const QString &text)
 {
-    QAccessibleEvent shown(status_line, QAccessible::ObjectShow);
+    // A screen reader reads a notification's name when it comes to its event, after
+    // the next status may have come: two carriers in turn keep each text until then.
+    const QList<QWidget *> carriers
+        = status_line->findChildren<QWidget *>(QLatin1String(STATUS_ANNOUNCEMENT), Qt::FindDirectChildrenOnly);
+    QWidget *carrier = nullptr;
+    if (carriers.size() < 2) {
+        carrier = new QWidget(status_line);
+        // Named before the first accessibility event, so that the factory sees it.
+        carrier->setObjectName(QLatin1String(STATUS_ANNOUNCEMENT));
+        carrier->hide();
+    } else {
+        // The one used longer ago; raised, it is the last child, used last.
+        carrier = carriers.constFirst();
+        carrier->raise();
+    }
+    carrier->setAccessibleName(text);
+    // Never shown on the screen; reported shown, it is spoken.
+    QAccessibleEvent shown(carrier, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

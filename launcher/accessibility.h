@@ -11,13 +11,14 @@ class QString;
 inline constexpr char STATUS_LINE_NAME[] = "status_label";
 
 // The launcher's accessibility factory. To a screen reader the window is a window,
-// the start label the push button that it serves as, and the status line a
-// notification.
+// the start label the push button that it serves as, and the status line a status
+// bar.
 [[nodiscard]] QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object);
 
 // The version box's entry is focused to a screen reader only while the box has the
 // focus, and the screen reader is led on to the entry when the box gets it.
 void focus_entry_with_box(QListWidget *box);
 
-// Tells screen readers the status line's new text.
-void announce_status(QLabel *status_line);
+// Has screen readers say the text at once, as a notification in the status line, with
+// nothing shown: the status line's new text, or what else the launcher tells.
+void announce_status(QLabel *status_line, const QString &text);

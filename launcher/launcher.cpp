@@ -215,7 +215,7 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
 void set_status(QLabel *status_label, const QString &text)
 {
     status_label->setText(text);
-    announce_status(status_label);
+    announce_status(status_label, text);
 }
 
 // The window: its title, its icon and a row of the two panels.
@@ -319,6 +319,8 @@ void Launcher::toggle_theme()
 {
     theme = *theme == LIGHT ? &DARK : &LIGHT;
     apply_theme();
+    // The switch is seen at once; a screen reader's user hears which theme it is now.
+    announce_status(status_label, *theme == LIGHT ? QStringLiteral("Motyw jasny.") : QStringLiteral("Motyw ciemny."));
 }
 
 void Launcher::apply_theme()

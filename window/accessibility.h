@@ -13,6 +13,11 @@ class QWidget;
 // common/accessible_text.h).
 [[nodiscard]] QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *object);
 
+// Mends the accessibility events of the cipher window before the platform's bridge
+// passes them on: the text a change removed from a text area, the rotor boxes' caret
+// and selection reported by the boxes, no selection changes of unfocused fields.
+void correct_accessibility_events();
+
 // Enter and keypad Enter press the focused button, as Space does. Handled as key
 // events, not shortcuts: Qt delivers shortcuts before the screen reader's bridge sees
 // the key.

@@ -5,8 +5,11 @@
 #include "window/text_area.h"
 #include "window/wayland.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -16,6 +19,17 @@ namespace {
 // the buttons that a plain window has; it is not modal.
 constexpr Qt::WindowFlags KEY_WINDOW_FLAGS = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// What a screen reader is told of a new key: the key text's lines but its date.
+[[nodiscard]] QString new_key_announcement(const QString &key_text)
+{
+    QStringList lines;
+    for (const QString &line : key_text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("DATA:")))
+            lines.append(line);
+    }
+    return QStringLiteral("Nowy klucz dzienny. ") + lines.join(QStringLiteral(". ")) + u'.';
+}
 
 } // namespace
 
@@ -58,9 +72,26 @@ void DailyKeyWindow::show_key(const QString &key_text)
         show();
         return;
     }
+    if (isActiveWindow())
+        announce(this, new_key_announcement(key_text));
+    else
+        pending_announcement = new_key_announcement(key_text);
     // The new key must be seen: a window behind the cipher window or minimised comes
     // back to the front, with its size and place kept.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+}
+
+bool DailyKeyWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !pending_announcement.isEmpty()) {
+        // After the focus that Qt reports once the window is active.
+        QTimer::singleShot(0, this, [this] {
+            if (!pending_announcement.isEmpty())
+                announce(this, pending_announcement);
+            pending_announcement.clear();
+        });
+    }
+    return QWidget::event(event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+class QEvent;
 class QPlainTextEdit;
 class QString;
 
@@ -16,7 +18,16 @@ public:
 
     // Shows the key text in place of the one before. The window opens if it is not
     // open yet; an open one comes to the front, with its size and place kept.
+    // A screen reader is told the new key of an open window, as the window comes to
+    // the front: it would read only the key's first line, the date, each time.
     void show_key(const QString &key_text);
 
     QPlainTextEdit *area = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    // Told once the window is active, after the screen reader has read its focus.
+    QString pending_announcement;
 };

@@ -6,9 +6,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -16,20 +19,47 @@ namespace {
 // On Unix Qt names a combo box by its current text, not by its label. This one
 // names it as every other field is named (its own accessible name, else the label
 // whose buddy it is), reports its text as its value and can open its list. Its
-// children are its list and its entry, as in Qt's own combo box.
-class LabelledComboAccessible : public QAccessibleWidget
+// children are its list and its entry, as in Qt's own combo box. The box holds the
+// focus, not its entry, so a screen reader follows only the box: it gives the
+// entry's text, caret and selection as its own, and reports their changes
+// (correct_accessibility_events), so that the caret keys are heard and the box's
+// text is read in review.
+class LabelledComboAccessible : public LineEditAccessible
 {
 public:
     explicit LabelledComboAccessible(QComboBox *combo)
-        : QAccessibleWidget(combo, QAccessible::ComboBox)
+        : LineEditAccessible(combo, QAccessible::ComboBox)
     {
     }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (combo()->lineEdit() == nullptr
+            && (type == QAccessible::TextInterface || type == QAccessible::EditableTextInterface))
+            return nullptr;
+        return LineEditAccessible::interface_cast(type);
+    }
+
+    using LineEditAccessible::text;
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
             return combo()->currentText();
         return QAccessibleWidget::text(kind);
+    }
+
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind == QAccessible::Value)
+            combo()->setCurrentText(text);
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        return combo()->lineEdit() != nullptr ? LineEditAccessible::state() : QAccessibleWidget::state();
     }
 
     int childCount() const override { return combo()->lineEdit() != nullptr ? 2 : 1; }
@@ -64,6 +94,9 @@ public:
             QAccessibleWidget::doAction(action);
     }
 
+protected:
+    [[nodiscard]] QLineEdit *line_edit() const override { return combo()->lineEdit(); }
+
 private:
     [[nodiscard]] QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
 };
@@ -71,15 +104,15 @@ private:
 // The entry of an editable combo box hands its focus to its box, and Qt reports it
 // focused along with the box. Focused, it would take over a screen reader's focus at
 // its first caret move, and the box, with its name, would be left; so it reports
-// itself neither focused nor focusable, as the box takes the focus for it. Its text is
-// that of every one-line field.
+// itself neither focused nor focusable, as the box takes the focus for it, and the box
+// reports the entry's text events for it. Its text is that of every one-line field.
 class ComboEntryAccessible : public LineEditAccessible
 {
 public:
     using LineEditAccessible::LineEditAccessible;
     using LineEditAccessible::text;
 
-    // Named as its box: a screen reader follows the entry where its text changes.
+    // Named as its box, where a screen reader finds the entry on its own.
     QString text(QAccessible::Text kind) const override
     {
         const QString own = LineEditAccessible::text(kind);
@@ -98,7 +131,46 @@ public:
     }
 };
 
+// Qt reports the open list of a combo box focused, but not its current entry, which
+// it makes current before the list has the focus: a screen reader says how many
+// entries the list has and not which one is chosen. Told once more when the list has
+// the focus, the current entry is said.
+class CurrentChoiceFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto *view = static_cast<QAbstractItemView *>(watched);
+            QTimer::singleShot(0, view, [view] {
+                if (!view->hasFocus() || !view->currentIndex().isValid())
+                    return;
+                QAccessibleEvent focus(view, QAccessible::Focus);
+                focus.setChild(view->currentIndex().row());
+                QAccessible::updateAccessibility(&focus);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void tell_current_choice(QComboBox *box)
+{
+    box->view()->installEventFilter(new CurrentChoiceFocus(box->view()));
+}
+
+QComboBox *labelled_box_of_entry(QObject *object)
+{
+    auto *entry = qobject_cast<QLineEdit *>(object);
+    auto *combo = entry != nullptr ? qobject_cast<QComboBox *>(entry->parentWidget()) : nullptr;
+    if (combo == nullptr || combo->lineEdit() != entry || !combo->property(NAMED_BY_LABEL).toBool())
+        return nullptr;
+    return combo;
+}
 
 QAccessibleInterface *rotor_box_accessible(const QString &class_name, QWidget *widget)
 {

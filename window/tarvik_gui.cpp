@@ -106,6 +106,7 @@ void add_label(QGridLayout *grid, const QString &text, int row, int column, QWid
     combo->setCompleter(nullptr);
     combo->setCurrentIndex(rotor_values.indexOf(initial));
     combo->setFixedWidth(combo_width(combo, 5));
+    tell_current_choice(combo);
     grid->addWidget(combo, row, 1, Qt::AlignCenter);
     return combo;
 }
@@ -244,6 +245,7 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     root->setWindowTitle(QStringLiteral("Tarvik – koder/dekoder"));
     // Installed once however many windows are built; it must precede the rotor fields.
     QAccessible::installFactory(&tarvik_accessible);
+    correct_accessibility_events();
     const Frames frames = build_frames(root);
     build_setting_fields(*this, frames.frame_cfg);
     build_text_areas(*this, frames.frame_text);
@@ -272,6 +274,15 @@ namespace {
 
 } // namespace
 
+QString heard_result(const QString &result)
+{
+    if (result.isEmpty())
+        return QStringLiteral("Wynik jest pusty.");
+    if (result.size() <= HEARD_RESULT_CHARS)
+        return result;
+    return result.left(HEARD_RESULT_CHARS) + QStringLiteral("… (dalsza część w polu Wyjście)");
+}
+
 void TarvikGUI::encrypt_text()
 {
     const std::optional<MachineSetting> checked = checked_setting(*this);
@@ -282,7 +293,7 @@ void TarvikGUI::encrypt_text()
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
     set_area_text(text_out, result);
     // Silence would not tell a screen reader's user that anything happened.
-    announce(root, result.left(HEARD_RESULT_CHARS));
+    announce(root, heard_result(result));
 }
 
 void TarvikGUI::make_daily_key()

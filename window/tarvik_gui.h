@@ -42,3 +42,7 @@ public:
 
 // The text without the line feeds (U+000A) at its end.
 [[nodiscard]] QString without_trailing_line_feeds(const QString &text);
+
+// What a screen reader is told of an encryption's result: the result, its first 200
+// characters and where the rest is when it is longer, or that it is empty.
+[[nodiscard]] QString heard_result(const QString &result);

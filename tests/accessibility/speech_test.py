@@ -100,6 +100,10 @@ class Scene:
             self.wait_window()
         elif key.startswith("type:"):
             self.xdotool("type", "--delay", "50", key[5:])
+        elif "*" in key:
+            # Pressed again within Orca's double-click time, with no settling between.
+            name, times = key.rsplit("*", 1)
+            self.xdotool("key", "--delay", "100", *[name] * int(times))
         else:
             self.xdotool("key", key)
         self.settle()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 using Element = QWidget *(*)(Launcher &);
@@ -47,7 +48,7 @@ private slots:
         QTest::addRow("version box") << Element([](Launcher &l) -> QWidget * { return l.version_box; })
                                      << QAccessible::List << QStringLiteral("Wersja:");
         QTest::addRow("status line") << Element([](Launcher &l) -> QWidget * { return l.status_label; })
-                                     << QAccessible::Notification << READY;
+                                     << QAccessible::StatusBar << READY;
         QTest::addRow("start label") << Element([](Launcher &l) -> QWidget * { return l.play_btn; })
                                      << QAccessible::Button << QStringLiteral("WŁĄCZ");
         QTest::addRow("title") << Element([](Launcher &l) -> QWidget * { return l.title; }) << QAccessible::StaticText
@@ -68,6 +69,32 @@ private slots:
         QVERIFY(iface);
         QCOMPARE(iface->role(), role);
         QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    // The theme switch is told in the status line, which keeps its text; each new
+    // status and theme is told by a notification of its own, the older one of two.
+    void theme_and_status_are_announced()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show(launcher);
+        QAccessibleInterface *status = QAccessible::queryAccessibleInterface(launcher.status_label);
+        const auto told = [status] {
+            QStringList names;
+            for (int i = 0; i < status->childCount(); ++i) {
+                if (status->child(i)->role() == QAccessible::Notification)
+                    names.append(status->child(i)->text(QAccessible::Name));
+            }
+            return names;
+        };
+        QCOMPARE(told(), QStringList());
+        launcher.settings_btn->click();
+        QCOMPARE(told(), QStringList({ QStringLiteral("Motyw ciemny.") }));
+        launcher.settings_btn->click();
+        QCOMPARE(told(), QStringList({ QStringLiteral("Motyw ciemny."), QStringLiteral("Motyw jasny.") }));
+        launcher.settings_btn->click();
+        QCOMPARE(told(), QStringList({ QStringLiteral("Motyw jasny."), QStringLiteral("Motyw ciemny.") }));
+        QCOMPARE(status->text(QAccessible::Name), READY);
     }
 
     // The entry is focused to a screen reader while the box has the focus, and only

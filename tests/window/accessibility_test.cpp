@@ -118,6 +118,7 @@ private slots:
     void result_is_announced_data();
     void result_is_announced();
     void refused_setting_announces_nothing();
+    void new_key_in_open_window_is_announced();
 };
 
 void AccessibilityTest::roles_data()
@@ -351,9 +352,13 @@ void AccessibilityTest::result_is_announced_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("heard_chars");
-    QTest::addRow("short text, whole") << QStringLiteral("Ala ma kota") << 11;
-    QTest::addRow("long text, its beginning") << QStringLiteral("Spotkanie o północy. ").repeated(30) << 200;
-    QTest::addRow("empty text") << QString() << 0;
+    QTest::addColumn<QString>("told_after");
+    QTest::addRow("short text, whole") << QStringLiteral("Ala ma kota") << 11 << QString();
+    QTest::addRow("200 characters, whole") << QStringLiteral("ABCDE").repeated(40) << 200 << QString();
+    QTest::addRow("long text, its beginning and where the rest is")
+        << QStringLiteral("Spotkanie o północy. ").repeated(30) << 200
+        << QStringLiteral("… (dalsza część w polu Wyjście)");
+    QTest::addRow("empty text, said so") << QString() << 0 << QStringLiteral("Wynik jest pusty.");
 }
 
 // The result is announced by a notification of the window that is never shown; each
@@ -362,6 +367,7 @@ void AccessibilityTest::result_is_announced()
 {
     QFETCH(QString, input);
     QFETCH(int, heard_chars);
+    QFETCH(QString, told_after);
     CipherWindow window;
     window.root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.root));
@@ -371,8 +377,9 @@ void AccessibilityTest::result_is_announced()
         QCOMPARE(press_and_answer(window.gui.btn_encrypt), QStringList());
         const QList<QAccessibleInterface *> found = notifications(&window.root);
         QCOMPARE(found.size(), 1);
-        QCOMPARE(found.front()->text(QAccessible::Name),
-            window.gui.text_out->toPlainText().first(text == input ? heard_chars : text.size()));
+        const QString result = window.gui.text_out->toPlainText();
+        QCOMPARE(
+            found.front()->text(QAccessible::Name), text == input ? result.first(heard_chars) + told_after : result);
         auto *carrier = qobject_cast<QWidget *>(found.front()->object());
         QVERIFY(carrier);
         QVERIFY(!carrier->isVisible());
@@ -390,6 +397,28 @@ void AccessibilityTest::refused_setting_announces_nothing()
         { message(QStringLiteral("Błąd konfiguracji"), QStringLiteral("Nieprawidłowe rotory.")) });
     QCOMPARE(problems, QStringList());
     QCOMPARE(notifications(&window.root).size(), 0);
+}
+
+// A new key in the open key window is told once the window is active again, its
+// setting lines without the date, which is all a screen reader reads of it by itself;
+// the first key, read as the window opens, is not.
+void AccessibilityTest::new_key_in_open_window_is_announced()
+{
+    CipherWindow window;
+    window.root.show();
+    QPlainTextEdit *area = key_area(window);
+    QWidget *key_window = area->window();
+    QVERIFY(QTest::qWaitForWindowActive(key_window));
+    QCOMPARE(notifications(key_window).size(), 0);
+    window.root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    window.gui.btn_key->click();
+    QVERIFY(QTest::qWaitForWindowActive(key_window));
+    QTRY_COMPARE(notifications(key_window).size(), 1);
+    QStringList lines = area->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.takeFirst().startsWith(QStringLiteral("DATA: ")));
+    QCOMPARE(notifications(key_window).front()->text(QAccessible::Name),
+        QStringLiteral("Nowy klucz dzienny. ") + lines.join(QStringLiteral(". ")) + u'.');
 }
 
 QTEST_MAIN(AccessibilityTest)
