@@ -3,7 +3,7 @@
 #include "window/accessibility.h"
 #include "window/char_size.h"
 #include "window/text_area.h"
-#include "window/wayland.h"
+#include "common/wayland.h"
 
 #include <QPlainTextEdit>
 #include <QString>

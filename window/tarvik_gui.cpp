@@ -9,7 +9,7 @@
 #include "window/char_size.h"
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
-#include "window/wayland.h"
+#include "common/wayland.h"
 
 #include <QAccessible>
 #include <QComboBox>
