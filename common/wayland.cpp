@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
-#include <QMargins>
+#include <QMetaObject>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -28,9 +30,8 @@ namespace {
 // size. Back in the normal state, which the widget learns only once the compositor
 // has configured it so, the window gets its fixed size again.
 
-// The fixed size of a window whose maximum size is lifted, and its layout's margins.
+// The fixed size of a window whose maximum size is lifted.
 constexpr char FIXED_SIZE[] = "tarvik_fixed_size";
-constexpr char FIXED_MARGINS[] = "tarvik_fixed_margins";
 // Set on a QWindow whose state changes are followed.
 constexpr char FOLLOWED[] = "tarvik_state_followed";
 
@@ -39,31 +40,31 @@ void lift_maximum_size(QWidget *window)
     if (window->property(FIXED_SIZE).isValid() || window->minimumSize() != window->maximumSize())
         return;
     window->setProperty(FIXED_SIZE, window->maximumSize());
-    if (window->layout() != nullptr)
-        window->setProperty(FIXED_MARGINS, QVariant::fromValue(window->layout()->contentsMargins()));
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-// The content keeps its fixed size at the top left; the window's background fills
-// the rest.
+// The content keeps its fixed size at the top left, and the window's background fills
+// the rest: once the layout has spread the content over the window, after a resize
+// or a new layout, it is laid out again in the fixed size. Its margins stay as they
+// are, for QMessageBox takes a change of its layout as a reason to fix its size anew.
 void keep_content_size(QWidget *window)
 {
-    QLayout *layout = window->layout();
-    if (layout == nullptr || !window->property(FIXED_MARGINS).isValid())
+    if (window->layout() == nullptr)
         return;
-    const QSize fixed = window->property(FIXED_SIZE).toSize();
-    const QMargins margins = window->property(FIXED_MARGINS).value<QMargins>();
-    layout->setContentsMargins(margins
-        + QMargins(0, 0, qMax(0, window->width() - fixed.width()), qMax(0, window->height() - fixed.height())));
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            const QVariant fixed = window->property(FIXED_SIZE);
+            if (fixed.isValid() && window->layout() != nullptr)
+                window->layout()->setGeometry(QRect(QPoint(0, 0), fixed.toSize()));
+        },
+        Qt::QueuedConnection);
 }
 
 void restore_fixed_size(QWidget *window)
 {
-    if (window->property(FIXED_MARGINS).isValid())
-        window->layout()->setContentsMargins(window->property(FIXED_MARGINS).value<QMargins>());
     window->setFixedSize(window->property(FIXED_SIZE).toSize());
     window->setProperty(FIXED_SIZE, QVariant());
-    window->setProperty(FIXED_MARGINS, QVariant());
 }
 
 void follow_state(QWidget *window)
@@ -87,7 +88,8 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::WindowStateChange)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::LayoutRequest
+            && type != QEvent::WindowStateChange)
             return false;
         if (!object->isWidgetType())
             return false;
@@ -97,7 +99,7 @@ protected:
         if (type == QEvent::Show)
             follow_state(widget);
         else if (widget->property(FIXED_SIZE).isValid()) {
-            if (type == QEvent::Resize)
+            if (type == QEvent::Resize || type == QEvent::LayoutRequest)
                 keep_content_size(widget);
             else if (!(widget->windowState() & Qt::WindowMaximized))
                 restore_fixed_size(widget);
