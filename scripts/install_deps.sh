@@ -11,7 +11,7 @@ packages=(
     fonts-dejavu-core fonts-symbola
     xvfb xauth xdotool x11-utils libx11-dev
     qt6-wayland
-    openbox weston dbus-daemon at-spi2-core python3-pyatspi
+    openbox weston mutter dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev appstream lintian
     clang-format-14 shellcheck
     orca dbus dbus-x11

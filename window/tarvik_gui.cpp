@@ -1,5 +1,6 @@
 #include "window/tarvik_gui.h"
 
+#include "common/wayland.h"
 #include "engine/rotor.h"
 #include "engine/tarvik.h"
 #include "keys/daily_key.h"
@@ -9,7 +10,6 @@
 #include "window/char_size.h"
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
-#include "common/wayland.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -84,7 +84,7 @@ content_size() {
 # window Wn.
 mutter_window_of_size() {
     awk -v size="$1" 'match($0, /Constraining W[0-9]+ in move from -?[0-9]+,-?[0-9]+ [0-9]+x[0-9]+/) {
-        split(substr($0, RSTART, RLENGTH), f, " "); if (f[6] == size) found = f[2] } END { print found }' \
+        split(substr($0, RSTART, RLENGTH), f, " "); if (f[7] == size) found = f[2] } END { print found }' \
         "$TARVIK_MUTTER_LOG"
 }
 mutter_place_of() {
@@ -132,11 +132,19 @@ click_widget() {
     xdotool click 1 || fail "cannot click '$name'"
 }
 
-# The pointer passes over the frame fx fy fw fh, row by row.
+# The pointer passes over the frame "X Y WIDTH HEIGHT" of the window, on the widgets
+# named in hover_names (buttons, which draw themselves anew under the pointer), and
+# over the frame's corners and middle.
 hover_frame() {
-    local px py
-    for py in $((fy + bar + 10)) $((fy + fh / 3)) $((fy + 2 * fh / 3)) $((fy + fh - 10)); do
-        for px in $((fx + 10)) $((fx + fw / 4)) $((fx + fw / 2)) $((fx + 3 * fw / 4)) $((fx + fw - 10)); do
+    local x y w h name bx by bw bh px py
+    read -r x y w h <<<"$1"
+    for name in "${hover_names[@]}"; do
+        read -r bx by bw bh < <("${probe[@]}" box "$app" "$title" "$name" 2>/dev/null) || continue
+        pointer_to $((x + border + bx + bw / 2)) $((y + bar + by + bh / 2))
+        sleep 0.3
+    done
+    for py in $((y + bar + 10)) $((y + h / 2)) $((y + h - 10)); do
+        for px in $((x + 10)) $((x + w / 2)) $((x + w - 10)); do
             pointer_to "$px" "$py"
             sleep 0.1
         done
@@ -184,10 +192,10 @@ run_row() {
     export QT_IM_MODULE=compose
     cd "$build" || fail "cannot enter $build"
     if [ "$window" = launcher ]; then
-        app=tarvik_launcher title='Tarvik Launcher'
+        app=tarvik_launcher title='Tarvik Launcher' hover_names=(SETTINGS)
         ./tarvik_launcher 2>"$program_log" &
     else
-        app=tarvik title=$cipher_title
+        app=tarvik title=$cipher_title hover_names=('Szyfruj / Odszyfruj' 'Import klucza')
         ./data/tarvik.exe 2>"$program_log" &
     fi
     started+=($!)
@@ -204,14 +212,14 @@ run_row() {
     case $window in
     key)
         click_widget "$cipher_title" 'Generuj klucz dzienny'
-        title='Klucz dzienny'
+        title='Klucz dzienny' hover_names=('Klucz dzienny')
         ;;
     box)
         # A plugboard pair of a letter and a digit is a setting that the check refuses.
         click_widget "$cipher_title" 'Plugboard (np. AB CD EF):'
         xdotool type A1 || fail "cannot type"
         click_widget "$cipher_title" 'Szyfruj / Odszyfruj'
-        title='Błąd konfiguracji'
+        title='Błąd konfiguracji' hover_names=(OK)
         ;;
     esac
     window_id=
@@ -221,25 +229,30 @@ run_row() {
     normal_size=$(content_size "$title") || fail "cannot read the size of '$title'"
 
     press "$button"
+    # Where the window was, so that it draws itself anew wherever the compositor has
+    # put it.
+    hover_frame "$normal_frame"
+    no_protocol_error
     if [ "$button" = maximise ]; then
         frame_changes_from "$normal_frame" || { no_protocol_error; fail "'$title' did not change after 'maximise'"; }
-        hover_frame
-        no_protocol_error
-        locate "$title" || fail "'$title' is gone while maximised"
         echo "'$title' maximised: frame $fw x $fh at ($fx, $fy), content $(content_size "$title")"
-        press maximise
-        frame_changes_from "$fx $fy $fw $fh" || { no_protocol_error; fail "'$title' did not change after the second 'maximise'"; }
-        hover_frame
+        hover_frame "$fx $fy $fw $fh"
         no_protocol_error
-        size=$(content_size "$title") || fail "cannot read the size of '$title'"
-        [ "$size" = "$normal_size" ] || fail "'$title' is $size after restoring it, not $normal_size"
-        echo "'$title' restored: content $size, frame $fw x $fh as before"
-    else
-        hover_frame
+        press maximise
+        hover_frame "$fx $fy $fw $fh"
+        no_protocol_error
+        local deadline=$((SECONDS + 10))
+        until size=$(content_size "$title") && [ "$size" = "$normal_size" ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "'$title' is ${size:-gone} after the second 'maximise', not $normal_size"
+            sleep 0.2
+        done
+        hover_frame "$normal_frame"
+        no_protocol_error
+        echo "'$title' restored: content $size as before"
     fi
     no_protocol_error
 
-    local main_ends= pid=${started[0]}
+    local main_ends='' pid=${started[0]}
     [ "$button" = close ] && [ "$window" != key ] && [ "$window" != box ] && main_ends=1
     if [ -n "$main_ends" ]; then
         local status deadline=$((SECONDS + 10))
