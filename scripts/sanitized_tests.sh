@@ -45,10 +45,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=$report_status
 # Left out: the end-to-end tests and the screen-reader tests drive the real programs
 # under Xvfb, openbox, weston and Orca, and their programs are children whose exit status nobody reads, so a report
 # there could not fail the run; the package test builds and unpacks a .deb, which
-# from a sanitized build would only package sanitized programs. The test on Wayland
-# runs apart, without leak checks: Qt's Wayland plugin leaves libwayland-client's
-# allocations behind at exit, which no code of ours makes.
+# from a sanitized build would only package sanitized programs. The tests on Wayland
+# run apart, without leak checks: Qt's Wayland plugin leaves libwayland-client's
+# allocations behind at exit, which no code of ours makes. Of those, the title-bar
+# tests read their programs' ends: a report ends a program, or its exit status.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
-    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|accessibility_.*_test|wayland_window_test)$'
+    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|accessibility_.*_test|wayland_window_test|title_bar_.*_test)$'
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=$leaks/detect_leaks=0} \
-    ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900 -R '^wayland_window_test$'
+    ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 900 \
+    -R '^(wayland_window_test|title_bar_.*_test)$'
