@@ -48,8 +48,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=$report_status
 # from a sanitized build would only package sanitized programs. The tests on Wayland
 # run apart, without leak checks: Qt's Wayland plugin leaves libwayland-client's
 # allocations behind at exit, which no code of ours makes, and with a compositor's
-# keyboard also libxkbcommon's compose tables and its xdg-activation tokens.
+# keyboard also libxkbcommon's compose tables and its xdg-activation tokens. Of those,
+# the title-bar tests read their programs' ends: a report ends a program, or its exit status.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
-    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|accessibility_.*_test|wayland_window_test|wayland_draw_.*_test)$'
+    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|accessibility_.*_test|wayland_window_test|wayland_draw_.*_test|title_bar_.*_test)$'
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=$leaks/detect_leaks=0} \
-    ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900 -R '^(wayland_window_test|wayland_draw_.*_test)$'
+    ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 900 \
+    -R '^(wayland_window_test|wayland_draw_.*_test|title_bar_.*_test)$'

@@ -1,9 +1,9 @@
 #include "window/daily_key_window.h"
 
+#include "common/wayland.h"
 #include "window/accessibility.h"
 #include "window/char_size.h"
 #include "window/text_area.h"
-#include "window/wayland.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>

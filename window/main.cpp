@@ -1,4 +1,5 @@
 #include "common/qt_translation.h"
+#include "common/wayland.h"
 #include "window/tarvik_gui.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVIK_DESKTOP_FILE_NAME));
     install_qt_translation(app);
+    let_fixed_windows_maximize(app);
     QWidget root;
     TarvikGUI gui(&root);
     root.show();

@@ -1,5 +1,6 @@
 #include "window/tarvik_gui.h"
 
+#include "common/wayland.h"
 #include "engine/rotor.h"
 #include "engine/tarvik.h"
 #include "keys/daily_key.h"
@@ -10,7 +11,6 @@
 #include "window/file_dialog_settings.h"
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
-#include "window/wayland.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 """Reads a running program's widgets over the accessibility bus, as a screen reader does.
 
 Usage: atspi_probe.py apps
+       atspi_probe.py windows APP              the titles of the program's windows, at once
        atspi_probe.py box APP WINDOW NAME      x y width height of the widget NAME, relative to the window
        atspi_probe.py size APP WINDOW          size of the window's content
        atspi_probe.py text APP WINDOW NAME     the text that the widget NAME holds
@@ -74,6 +75,10 @@ def names(root):
 def main(args):
     if args[:1] == ["apps"]:
         print("\n".join(app.name for app in apps()))
+    elif args[:1] == ["windows"] and len(args) == 2:
+        for app in apps():
+            if app.name == args[1]:
+                print("\n".join(top.name for top in app if top is not None))
     elif args[:1] == ["size"] and len(args) == 3:
         box = window(*args[1:]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(box.width, box.height)
