@@ -2,11 +2,19 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QMap>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <QtMath>
+
+#include <algorithm>
 
 // What a widget paints itself, without its children.
 [[nodiscard]] inline QImage own_painting(QWidget *widget)
@@ -44,4 +52,68 @@
             if ((image.pixel(x, y) | 0xff000000) == wanted)
                 return true;
     return false;
+}
+
+// How far a frame's line must stand apart, in grey levels, from what lies on
+// either side of it: the faintest frame of Qt's Fusion style, a group box's, stands
+// apart by 21, and an antialiased line spread over two device pixels still shows.
+inline constexpr int FRAME_LINE_CONTRAST = 16;
+
+// The sides ("top", "bottom", "left", "right") of a frame, a rectangle in an image's
+// logical pixels, along which no line is drawn. A line is a row or column of device
+// pixels, from one logical pixel outside the side to `depth` inside it, that along
+// the middle half of the side stands apart by FRAME_LINE_CONTRAST from both the
+// colour outside the frame (three logical pixels outside the side) and the colour
+// inside it (two further than `depth`), each the median along that stretch, which
+// the letters of a label do not change.
+[[nodiscard]] inline QStringList missing_frame_sides(
+    const QImage &image, const QRect &frame, const QMargins &depth = QMargins(2, 2, 2, 2))
+{
+    const qreal ratio = image.devicePixelRatio();
+    struct Side
+    {
+        const char *name;
+        bool horizontal;
+        qreal edge; // the side's outer edge, in logical pixels
+        int inward; // +1 where the inside has the greater coordinates
+        int depth;
+    };
+    const QRectF box(frame);
+    const Side sides[]
+        = { { "top", true, box.top(), 1, depth.top() }, { "bottom", true, box.bottom(), -1, depth.bottom() },
+              { "left", false, box.left(), 1, depth.left() }, { "right", false, box.right(), -1, depth.right() } };
+    QStringList missing;
+    for (const Side &side : sides) {
+        const qreal length = side.horizontal ? box.width() : box.height();
+        const qreal start = side.horizontal ? box.left() : box.top();
+        const int from = qFloor((start + length / 4) * ratio);
+        const int to = qCeil((start + 3 * length / 4) * ratio);
+        // The greys of one device line across the side, along the stretch.
+        const auto greys = [&](int line) {
+            QList<int> found;
+            for (int step = from; step < to; ++step) {
+                const int x = side.horizontal ? step : line, y = side.horizontal ? line : step;
+                found.append(qGray(image.pixel(qBound(0, x, image.width() - 1), qBound(0, y, image.height() - 1))));
+            }
+            return found;
+        };
+        const auto median = [&](qreal across) {
+            QList<int> found = greys(qFloor(across * ratio));
+            std::sort(found.begin(), found.end());
+            return found.at(found.size() / 2);
+        };
+        const int outside = median(side.edge - side.inward * 3 + qreal(0.5));
+        const int inside = median(side.edge + side.inward * (side.depth + 2) + qreal(0.5));
+        const qreal a = side.edge - side.inward, b = side.edge + side.inward * side.depth;
+        bool found = false;
+        for (int line = qFloor(qMin(a, b) * ratio); line < qCeil(qMax(a, b) * ratio) && !found; ++line) {
+            found = true;
+            for (const int grey : greys(line))
+                found = found && qAbs(grey - outside) >= FRAME_LINE_CONTRAST
+                    && qAbs(grey - inside) >= FRAME_LINE_CONTRAST;
+        }
+        if (!found)
+            missing.append(QString::fromLatin1(side.name));
+    }
+    return missing;
 }
