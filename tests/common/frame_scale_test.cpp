@@ -113,7 +113,8 @@ private slots:
         const QImage image = window->grab().toImage();
         QCOMPARE(image.devicePixelRatio(), window->devicePixelRatioF());
         const QStringList missing = missing_frame_sides(image, frame, element.depth);
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1: no frame line %2").arg(name, missing.join(u' '))));
+        QVERIFY2(missing.isEmpty(),
+            qPrintable(QStringLiteral("%1: no frame line on %2").arg(name, missing.join(QStringLiteral(", ")))));
     }
 };
 

@@ -59,11 +59,10 @@
 // apart by 21, and an antialiased line spread over two device pixels still shows.
 inline constexpr int FRAME_LINE_CONTRAST = 16;
 
-// The sides ("top", "bottom", "left", "right") of a frame, a rectangle in an image's
-// logical pixels, along which no line is drawn. A line is a row or column of device
-// pixels, from one logical pixel outside the side to `depth` inside it, that along
-// the middle half of the side stands apart by FRAME_LINE_CONTRAST from both the
-// colour outside the frame (three logical pixels outside the side) and the colour
+// The sides ("top", "bottom", "left", "right", each with the greys seen across it) of a frame, a rectangle in an
+// image's logical pixels, along which no line is drawn. A line is a row or column of device pixels, from one logical
+// pixel outside the side to `depth` inside it, that along the middle half of the side stands apart by
+// FRAME_LINE_CONTRAST from both the colour outside the frame (three logical pixels outside the side) and the colour
 // inside it (two further than `depth`), each the median along that stretch, which
 // the letters of a label do not change.
 [[nodiscard]] inline QStringList missing_frame_sides(
@@ -106,14 +105,20 @@ inline constexpr int FRAME_LINE_CONTRAST = 16;
         const int inside = median(side.edge + side.inward * (side.depth + 2) + qreal(0.5));
         const qreal a = side.edge - side.inward, b = side.edge + side.inward * side.depth;
         bool found = false;
+        QStringList lines;
         for (int line = qFloor(qMin(a, b) * ratio); line < qCeil(qMax(a, b) * ratio) && !found; ++line) {
-            found = true;
-            for (const int grey : greys(line))
-                found = found && qAbs(grey - outside) >= FRAME_LINE_CONTRAST
-                    && qAbs(grey - inside) >= FRAME_LINE_CONTRAST;
+            const QList<int> along = greys(line);
+            found = std::all_of(along.cbegin(), along.cend(), [&](int grey) {
+                return qAbs(grey - outside) >= FRAME_LINE_CONTRAST && qAbs(grey - inside) >= FRAME_LINE_CONTRAST;
+            });
+            lines.append(QString::number(*std::min_element(along.cbegin(), along.cend())) + u'-'
+                + QString::number(*std::max_element(along.cbegin(), along.cend())));
         }
+        // What was seen: the greys outside and inside, and the range of each line.
         if (!found)
-            missing.append(QString::fromLatin1(side.name));
+            missing.append(QStringLiteral("%1 (%2 | %3 | %4)")
+                               .arg(QString::fromLatin1(side.name), QString::number(outside), lines.join(u' '),
+                                   QString::number(inside)));
     }
     return missing;
 }
