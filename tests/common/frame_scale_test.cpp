@@ -8,11 +8,13 @@
 #include "window/daily_key_window.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -75,8 +77,6 @@ private slots:
         add(QStringLiteral("Wersja"), launcher->version_box);
         add(QStringLiteral("SETTINGS"), launcher->settings_btn);
         // The start label has a frame only while it has the focus.
-        launcher->play_btn->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(launcher->play_btn->hasFocus());
         add(QStringLiteral("WŁĄCZ (focused)"), launcher->play_btn);
     }
 
@@ -89,17 +89,23 @@ private slots:
     void frame_whole_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("on_screen");
         const QString scale = QStringLiteral("%1 %").arg(qRound(cipher->root.devicePixelRatioF() * 100));
-        for (auto it = framed.cbegin(); it != framed.cend(); ++it)
-            QTest::addRow("%s %s", qPrintable(scale), qPrintable(it.key())) << it.key();
+        for (auto it = framed.cbegin(); it != framed.cend(); ++it) {
+            QTest::addRow("%s %s, drawn", qPrintable(scale), qPrintable(it.key())) << it.key() << false;
+            QTest::addRow("%s %s, on the screen", qPrintable(scale), qPrintable(it.key())) << it.key() << true;
+        }
     }
 
-    // Each side of the frame is a line of device pixels, darker than what lies on
-    // either side of it, along the middle half of the side; the frame lies inside
-    // its window.
+    // Each side of the frame is a line of device pixels that stands apart from what
+    // lies on either side of it, along the middle half of the side, both in the
+    // window drawn afresh (QWidget::grab) and in what the window shows on the screen
+    // (QScreen::grabWindow: the window system's copy, the window alone in front);
+    // the frame lies inside its window.
     void frame_whole()
     {
         QFETCH(QString, name);
+        QFETCH(bool, on_screen);
         const Framed element = framed.value(name);
         QVERIFY(element.widget);
         QWidget *window = element.widget->window();
@@ -110,8 +116,31 @@ private slots:
             const QRect inside(parent->mapTo(window, QPoint()), parent->size());
             QVERIFY2(inside.contains(frame), qPrintable(QStringLiteral("%1 is cut by its parent").arg(name)));
         }
-        const QImage image = window->grab().toImage();
-        QCOMPARE(image.devicePixelRatio(), window->devicePixelRatioF());
+        // The window alone on the screen, active, and the start label with the focus.
+        for (QWidget *other : { static_cast<QWidget *>(&cipher->root), static_cast<QWidget *>(cipher->gui.key_window),
+                 launcher->root.data() })
+            other->setVisible(other == window);
+        if (on_screen && QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("Qt's offscreen platform keeps no copy of a window in device pixels");
+        if (on_screen)
+            window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (window == launcher->root) {
+            launcher->play_btn->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(launcher->play_btn->frameShape(), QFrame::Box);
+        }
+        QImage image;
+        if (on_screen) {
+            // The window system's copy of the window is complete once Qt has painted it.
+            QTest::qWait(200);
+            image = window->screen()->grabWindow(window->winId()).toImage();
+            QCOMPARE(image.size(), (QSizeF(window->size()) * window->devicePixelRatioF()).toSize());
+            image.setDevicePixelRatio(window->devicePixelRatioF());
+        } else {
+            image = window->grab().toImage();
+            QCOMPARE(image.devicePixelRatio(), window->devicePixelRatioF());
+        }
         const QStringList missing = missing_frame_sides(image, frame, element.depth);
         QVERIFY2(missing.isEmpty(),
             qPrintable(QStringLiteral("%1: no frame line on %2").arg(name, missing.join(QStringLiteral(", ")))));

@@ -59,12 +59,14 @@
 // apart by 21, and an antialiased line spread over two device pixels still shows.
 inline constexpr int FRAME_LINE_CONTRAST = 16;
 
-// The sides ("top", "bottom", "left", "right", each with the greys seen across it) of a frame, a rectangle in an
-// image's logical pixels, along which no line is drawn. A line is a row or column of device pixels, from one logical
-// pixel outside the side to `depth` inside it, that along the middle half of the side stands apart by
-// FRAME_LINE_CONTRAST from both the colour outside the frame (three logical pixels outside the side) and the colour
-// inside it (two further than `depth`), each the median along that stretch, which
-// the letters of a label do not change.
+// The sides ("top", "bottom", "left", "right", each with the greys seen across it) of
+// a frame, a rectangle in an image's logical pixels, along which no line is drawn. A
+// line is a row or column of device pixels, from one logical pixel outside the side
+// to `depth` inside it, that along the middle half of the side stands apart by
+// FRAME_LINE_CONTRAST from both the colour outside the frame (the median along that
+// stretch three logical pixels outside the side) and the colour inside it (the
+// median of the frame's inside, two pixels further in than `depth`, which the
+// letters of a text do not change).
 [[nodiscard]] inline QStringList missing_frame_sides(
     const QImage &image, const QRect &frame, const QMargins &depth = QMargins(2, 2, 2, 2))
 {
@@ -81,6 +83,16 @@ inline constexpr int FRAME_LINE_CONTRAST = 16;
     const Side sides[]
         = { { "top", true, box.top(), 1, depth.top() }, { "bottom", true, box.bottom(), -1, depth.bottom() },
               { "left", false, box.left(), 1, depth.left() }, { "right", false, box.right(), -1, depth.right() } };
+    QList<int> inner;
+    const QRect inside_rect(
+        QPoint(qCeil((box.left() + depth.left() + 2) * ratio), qCeil((box.top() + depth.top() + 2) * ratio)),
+        QPoint(qFloor((box.right() - depth.right() - 2) * ratio) - 1,
+            qFloor((box.bottom() - depth.bottom() - 2) * ratio) - 1));
+    for (int y = inside_rect.top(); y <= inside_rect.bottom(); ++y)
+        for (int x = inside_rect.left(); x <= inside_rect.right(); ++x)
+            inner.append(qGray(image.pixel(qBound(0, x, image.width() - 1), qBound(0, y, image.height() - 1))));
+    std::sort(inner.begin(), inner.end());
+    const int inside = inner.isEmpty() ? 0 : inner.at(inner.size() / 2);
     QStringList missing;
     for (const Side &side : sides) {
         const qreal length = side.horizontal ? box.width() : box.height();
@@ -102,7 +114,6 @@ inline constexpr int FRAME_LINE_CONTRAST = 16;
             return found.at(found.size() / 2);
         };
         const int outside = median(side.edge - side.inward * 3 + qreal(0.5));
-        const int inside = median(side.edge + side.inward * (side.depth + 2) + qreal(0.5));
         const qreal a = side.edge - side.inward, b = side.edge + side.inward * side.depth;
         bool found = false;
         QStringList lines;
