@@ -132,6 +132,9 @@ private slots:
         }
         QImage image;
         if (on_screen) {
+            // The screen shows no part of a window beyond its edges.
+            QVERIFY2(window->screen()->geometry().contains(window->geometry()),
+                qPrintable(QStringLiteral("%1 does not fit on the screen").arg(window->windowTitle())));
             // The window system's copy of the window is complete once Qt has painted it.
             QTest::qWait(200);
             image = window->screen()->grabWindow(window->winId()).toImage();
