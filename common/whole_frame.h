@@ -13,9 +13,9 @@ class QWidget;
 //   side of the border, and the widget sits at a fractional device position: the half
 //   outside the widget is clipped away, and the half inside falls under the viewport,
 //   whose device rectangle Qt rounds outwards and paints over it.
-// - The Windows style (windowsvista) draws the themed frames of text areas and line
-//   edits through a clip of their edge pixels in window pixels, which at a fractional
-//   ratio misses the device pixels that the theme's one-pixel border is drawn on.
+// - The Windows style (windowsvista) loses sides of its themed frames as well: under
+//   Wine at 120 to 168 dpi the text areas' right side on the screen, the line edits'
+//   left or right side and the version box's top side.
 // Depending on where the widget lies, one to four sides vanish.
 //
 // At a fractional ratio the widget paints itself as always, and then its frame as its
