@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 
+#include "common/whole_frame.h"
 #include "launcher/accessibility.h"
 #include "launcher/play_label.h"
 #include "launcher/start_program.h"
@@ -181,6 +182,7 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     box->setCurrentRow(0);
     box->setAccessibleName(name);
     focus_entry_with_box(box);
+    keep_frame_whole(box);
     // The entry fills the box's one line: a font whose line spacing exceeds the
     // entry's own height (on Windows) would leave a strip below it, and a click there
     // would clear the selection.

@@ -1,6 +1,7 @@
 #include "window/tarvik_gui.h"
 
 #include "common/wayland.h"
+#include "common/whole_frame.h"
 #include "engine/rotor.h"
 #include "engine/tarvik.h"
 #include "keys/daily_key.h"
@@ -135,6 +136,8 @@ void build_setting_fields(TarvikGUI &gui, QGroupBox *frame_cfg)
     // before its focus: a screen reader then takes the focus as known and says nothing.
     for (QLineEdit *entry : { gui.entry_positions, gui.entry_plugboard })
         entry->setCursorPosition(entry->cursorPosition());
+    keep_frame_whole(gui.entry_positions);
+    keep_frame_whole(gui.entry_plugboard);
 }
 
 // A text area of 40 characters by 10 lines in row 1 of the grid's column, 5 px inside

@@ -1,5 +1,6 @@
 #include "window/text_area.h"
 
+#include "common/whole_frame.h"
 #include "window/linear_wrap_layout.h"
 
 #include <QChar>
@@ -17,6 +18,7 @@ QPlainTextEdit *new_text_area(QWidget *parent)
     document->setDocumentLayout(layout);
     document->setDefaultFont(area->font());
     area->setDocument(document);
+    keep_frame_whole(area);
     return area;
 }
 

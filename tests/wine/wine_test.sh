@@ -2,6 +2,8 @@
 # Runs one cross-built test program under Wine: CMake's cross-compiling emulator of
 # the Windows build, so that ctest runs the Qt Test programs as on Linux.
 # Usage: wine_test.sh <wine prefix folder> <DLL folders, ':'-separated> <program.exe> [arguments]
+# With TARVIK_WINE_DPI set, the prefix's screen has that many dots per inch (Windows'
+# LogPixels: 120 is 125 %, 192 is 200 %); give such a prefix a folder of its own.
 # The prefix is made on first use and kept; Wine passes no QT_* variable on to a
 # Windows program, so the prefix's own environment holds the offscreen platform, its
 # font folder and Qt's logging to standard error. Its wineserver ends by itself
@@ -28,6 +30,10 @@ source "$(dirname "$0")/../../scripts/lib.sh"
         "QT_QPA_FONTDIR=$("$WINE" winepath -w /usr/share/fonts/truetype/dejavu 2>/dev/null)"; do
         timeout 60 "$WINE" reg add "$environment" /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1 || exit 1
     done
+    if [ -n "${TARVIK_WINE_DPI:-}" ]; then
+        timeout 60 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TARVIK_WINE_DPI" /f \
+            >/dev/null 2>&1 || exit 1
+    fi
     wine_end
     touch "$prefix/ready"
 ) 9>"$prefix.lock" || { echo "wine_test.sh: cannot make the Wine prefix $prefix" >&2; exit 1; }
