@@ -52,7 +52,7 @@ run_table() {
     local nest row passed=0 failed=0
     case $compositor in
     weston) nest=("$here/../support/on_weston.sh" --nested) ;;
-    mutter) nest=("$here/../support/on_mutter_nested.sh") ;;
+    mutter) nest=("$here/../support/on_nested.sh" --size 1400x900 mutter) ;;
     *) fail "unknown compositor '$compositor'" ;;
     esac
     for row in "${rows[@]}"; do
@@ -85,12 +85,12 @@ content_size() {
 mutter_window_of_size() {
     awk -v size="$1" 'match($0, /Constraining W[0-9]+ in move from -?[0-9]+,-?[0-9]+ [0-9]+x[0-9]+/) {
         split(substr($0, RSTART, RLENGTH), f, " "); if (f[7] == size) found = f[2] } END { print found }' \
-        "$TARVIK_MUTTER_LOG"
+        "$TARVIK_COMPOSITOR_LOG"
 }
 mutter_place_of() {
     awk -v id="$1" '/Constraining W[0-9]+ in move/ { for (i = 1; i <= NF; i++) if ($i == "Constraining") current = $(i + 1) }
         current == id && /after constrain_partially_onscreen/ { for (i = 1; i <= NF; i++) if ($i == "is") place = $(i + 1) }
-        END { sub(",", " ", place); print place }' "$TARVIK_MUTTER_LOG"
+        END { sub(",", " ", place); print place }' "$TARVIK_COMPOSITOR_LOG"
 }
 
 # Sets fx fy fw fh to the frame of the window TITLE: weston's scene graph tells it;
@@ -119,8 +119,7 @@ locate() {
 }
 
 pointer_to() {
-    local nested=${TARVIK_WESTON_WINDOW:-${TARVIK_MUTTER_WINDOW:-}}
-    xdotool mousemove --window "$nested" "$1" "$2"
+    xdotool mousemove --window "$TARVIK_COMPOSITOR_WINDOW" "$1" "$2"
 }
 
 # Clicks the middle of the widget NAME of the window TITLE.
