@@ -3,6 +3,7 @@
 #include "launcher/play_label.h"
 
 #include "common/accessible_text.h"
+#include "common/windows_screen_reader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,19 +19,29 @@
 
 namespace {
 
-// The status line as a notification named by its text: screen readers speak a
-// notification when it is shown, and ignore the text changes of a plain label.
+// The status line named by its text: a notification, which screen readers on Linux
+// speak when it is shown and which they ignore the text changes of a plain label;
+// on Windows a status bar, which screen readers there take for the status line, its
+// text also its value.
+#if defined(Q_OS_WIN)
+constexpr QAccessible::Role STATUS_ROLE = QAccessible::StatusBar;
+#else
+constexpr QAccessible::Role STATUS_ROLE = QAccessible::Notification;
+#endif
+
 class StatusAccessible : public QAccessibleWidget
 {
 public:
     explicit StatusAccessible(QLabel *label)
-        : QAccessibleWidget(label, QAccessible::Notification)
+        : QAccessibleWidget(label, STATUS_ROLE)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name || (STATUS_ROLE == QAccessible::StatusBar && kind == QAccessible::Value))
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
     }
 };
 
@@ -72,7 +83,9 @@ QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *ob
     // window, would be a filler, which screen readers do not take for a window.
     if (class_name == QLatin1String("QWidget")) {
         auto *widget = static_cast<QWidget *>(object);
-        return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+        if (widget->isWindow())
+            return new QAccessibleWidget(widget, QAccessible::Window);
+        return widget->accessibleName().isEmpty() ? new QAccessibleWidget(widget, unnamed_container_role()) : nullptr;
     }
     if (class_name != QLatin1String("QLabel"))
         return nullptr;
@@ -94,4 +107,5 @@ void announce_status(QLabel *status_line)
 {
     QAccessibleEvent shown(status_line, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    notify_windows_screen_reader(status_line, status_line->text());
 }

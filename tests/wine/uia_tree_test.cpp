@@ -514,7 +514,8 @@ private slots:
         stand_in().clear();
         launcher.run_game();
         QCOMPARE(notifications(), QStringList { MISSING });
-        QVERIFY(put_stand_in(folder.path(EXE_FILE)));
+        // The launcher's stand-in for the cipher program, by its path in the build.
+        QVERIFY(QFile::copy(QStringLiteral(TARVIK_STAND_IN), folder.path(EXE_FILE)));
         stand_in().clear();
         launcher.run_game();
         QCOMPARE(notifications(), (QStringList { LAUNCHING, STARTED }));
