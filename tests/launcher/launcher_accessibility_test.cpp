@@ -48,7 +48,11 @@ private slots:
         QTest::addRow("version box") << Element([](Launcher &l) -> QWidget * { return l.version_box; })
                                      << QAccessible::List << QStringLiteral("Wersja:");
         QTest::addRow("status line") << Element([](Launcher &l) -> QWidget * { return l.status_label; })
+#if defined(Q_OS_WIN)
+                                     << QAccessible::StatusBar << READY;
+#else
                                      << QAccessible::Notification << READY;
+#endif
         QTest::addRow("start label") << Element([](Launcher &l) -> QWidget * { return l.play_btn; })
                                      << QAccessible::Button << QStringLiteral("WŁĄCZ");
         QTest::addRow("title") << Element([](Launcher &l) -> QWidget * { return l.title; }) << QAccessible::StaticText
