@@ -238,6 +238,60 @@ void walk(IRawElementProviderFragment *fragment, int depth, QStringList &lines)
     return lines;
 }
 
+// The element below the fragment (or the fragment itself) with the AutomationId, in
+// the order of Navigate.
+[[nodiscard]] ComRef<IRawElementProviderSimple> find_element(IRawElementProviderFragment *fragment, const QString &id)
+{
+    ComRef<IRawElementProviderSimple> simple = query<IRawElementProviderSimple>(fragment);
+    if (simple.p && property(simple.p, UIA_AutomationIdPropertyId) == id)
+        return simple;
+    IRawElementProviderFragment *child = nullptr;
+    if (FAILED(fragment->Navigate(NavigateDirection_FirstChild, &child)))
+        return {};
+    while (child != nullptr) {
+        ComRef<IRawElementProviderFragment> current(child);
+        if (ComRef<IRawElementProviderSimple> found = find_element(current.p, id); found.p)
+            return found;
+        child = nullptr;
+        if (FAILED(current->Navigate(NavigateDirection_NextSibling, &child)))
+            return {};
+    }
+    return {};
+}
+
+template <typename T> [[nodiscard]] ComRef<T> pattern_of(IRawElementProviderSimple *element, PATTERNID id)
+{
+    IUnknown *provider = nullptr;
+    if (element == nullptr || FAILED(element->GetPatternProvider(id, &provider)) || provider == nullptr)
+        return {};
+    ComRef<T> found = query<T>(provider);
+    provider->Release();
+    return found;
+}
+
+// The names of the elements that the Selection pattern of the element gives.
+[[nodiscard]] QStringList selection_of(IRawElementProviderSimple *element)
+{
+    ComRef<ISelectionProvider> selection = pattern_of<ISelectionProvider>(element, UIA_SelectionPatternId);
+    SAFEARRAY *selected = nullptr;
+    if (!selection.p || FAILED(selection->GetSelection(&selected)) || selected == nullptr)
+        return { QStringLiteral("(no selection)") };
+    QStringList names;
+    LONG lower = 0;
+    LONG upper = -1;
+    SafeArrayGetLBound(selected, 1, &lower);
+    SafeArrayGetUBound(selected, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+        IRawElementProviderSimple *item = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(selected, &i, &item)) && item != nullptr) {
+            names.append(property(item, UIA_NamePropertyId));
+            item->Release();
+        }
+    }
+    SafeArrayDestroy(selected);
+    return names;
+}
+
 // The sections of the table: "[name]" and the lines below it up to the next one;
 // lines starting with "#" are comments.
 [[nodiscard]] QMap<QString, QStringList> read_table()
@@ -435,6 +489,35 @@ private slots:
         Launcher launcher;
         show_and_activate(launcher.root);
         check_tree(QStringLiteral("launcher"), launcher.root);
+    }
+
+    // The version box's entry is its selection; the entry's SelectionItem pattern
+    // selects it, and leaves the box's one selected entry selected.
+    void version_box_selection()
+    {
+        WorkFolder folder;
+        Launcher launcher;
+        show_and_activate(launcher.root);
+        ComRef<IRawElementProviderFragment> root = query<IRawElementProviderFragment>(root_of(launcher.root).p);
+        QVERIFY(root.p);
+        ComRef<IRawElementProviderSimple> box = find_element(root.p, QStringLiteral("left.version_box"));
+        QVERIFY(box.p);
+        QCOMPARE(selection_of(box.p), QStringList { TARVIK_VERSION_NAME });
+        IRawElementProviderFragment *entry = nullptr;
+        QVERIFY(SUCCEEDED(query<IRawElementProviderFragment>(box.p)->Navigate(NavigateDirection_FirstChild, &entry)));
+        ComRef<IRawElementProviderFragment> entry_ref(entry);
+        ComRef<ISelectionItemProvider> item
+            = pattern_of<ISelectionItemProvider>(query<IRawElementProviderSimple>(entry).p, UIA_SelectionItemPatternId);
+        QVERIFY(item.p);
+        BOOL selected = FALSE;
+        QVERIFY(SUCCEEDED(item->get_IsSelected(&selected)) && selected);
+        QVERIFY(SUCCEEDED(item->RemoveFromSelection()));
+        QCOMPARE(selection_of(box.p), QStringList { TARVIK_VERSION_NAME });
+        launcher.version_box->clearSelection();
+        QCOMPARE(selection_of(box.p), QStringList());
+        QVERIFY(SUCCEEDED(item->Select()));
+        QCOMPARE(launcher.version_box->selectedItems().size(), 1);
+        QCOMPARE(selection_of(box.p), QStringList { TARVIK_VERSION_NAME });
     }
 
     // Each Tab raises one focus event, on the element that gets the focus.
