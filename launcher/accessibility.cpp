@@ -21,6 +21,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The status line named by its text: a notification, which screen readers on Linux
@@ -50,8 +52,8 @@ public:
 };
 
 // One entry of the version box: a list item named by its text, selected with the
-// toggle action (which UI Automation's SelectionItem pattern uses), focused while it is the current entry of the box
-// that has the focus.
+// toggle action (which UI Automation's SelectionItem pattern uses), focused while it
+// is the current entry of the box that has the focus.
 class EntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
