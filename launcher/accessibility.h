@@ -11,8 +11,8 @@ class QString;
 inline constexpr char STATUS_LINE_NAME[] = "status_label";
 
 // The launcher's accessibility factory. To a screen reader the window is a window,
-// the start label the push button that it serves as, and the status line a status
-// bar.
+// the start label the push button that it serves as, the status line a status bar,
+// and the version box a list of its entries with the name of its own alone.
 [[nodiscard]] QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object);
 
 // The version box's entry is focused to a screen reader only while the box has the

@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 const Theme LIGHT {
     { QStringLiteral("bg"), QStringLiteral("#d0d0d0") },
     { QStringLiteral("panel"), QStringLiteral("#c4c4c4") },
@@ -282,6 +284,8 @@ void build_right_panel(Launcher &launcher, QHBoxLayout *row)
     auto *hero_label = launcher.hero_label = new QLabel(right);
     if (!launcher.hero_img.isNull()) {
         hero_label->setPixmap(launcher.hero_img);
+        // A picture without a name is only "image" to a screen reader.
+        hero_label->setAccessibleName(QStringLiteral("Grafika Tarvik"));
     } else {
         hero_label->setText(QStringLiteral("Brak hero.png"));
         hero_label->setFont(ui_font(14));
@@ -308,6 +312,14 @@ Launcher::Launcher()
     QHBoxLayout *row = build_window(*this);
     build_left_panel(*this, row);
     build_right_panel(*this, row);
+    // Stable names, which UI Automation hands on as the elements' AutomationId, by
+    // which Windows' test and automation tools find them; the status line has its own
+    // already.
+    const std::pair<QWidget *, const char *> named[] = { { left, "left" }, { right, "right" }, { title, "title" },
+        { subtitle, "subtitle" }, { version_box, "version_box" }, { settings_btn, "settings_btn" },
+        { hero_label, "hero_label" }, { play_btn, "play_btn" }, { progress_bar, "progress_bar" } };
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(QLatin1StringView(name));
     // Every element but the progress strip takes its colours from the theme here.
     apply_theme();
 }

@@ -3,6 +3,7 @@
 #include "window/rotor_box_accessibility.h"
 
 #include "common/accessible_text.h"
+#include "common/windows_screen_reader.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -31,7 +32,10 @@ namespace {
 class FocusProxiedAccessible : public QAccessibleWidget
 {
 public:
-    using QAccessibleWidget::QAccessibleWidget;
+    explicit FocusProxiedAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, unnamed_container_role())
+    {
+    }
 
     QAccessible::State state() const override
     {
@@ -283,6 +287,8 @@ QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *obje
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (widget->focusProxy() != nullptr)
         return new FocusProxiedAccessible(widget);
+    if (widget->accessibleName().isEmpty())
+        return new QAccessibleWidget(widget, unnamed_container_role());
     return nullptr;
 }
 
@@ -343,4 +349,6 @@ void announce(QWidget *window, const QString &text)
     // screen.
     QAccessibleEvent shown(carrier, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    // The carrier is no element of Windows' tree: the window itself carries it there.
+    notify_windows_screen_reader(window, text);
 }

@@ -53,7 +53,10 @@ DailyKeyWindow::DailyKeyWindow(QWidget *cipher_window)
         windowHandle()->setTransientParent(nullptr);
     }
     setWindowTitle(QStringLiteral("Klucz dzienny"));
+    // Stable names, the window's and its text's AutomationId in UI Automation.
+    setObjectName(QStringLiteral("key_window"));
     area = new_text_area(this);
+    area->setObjectName(QStringLiteral("key_text"));
     size_text_area(area, 50, 10);
     area->setTabChangesFocus(true);
     auto *layout = new QVBoxLayout(this);

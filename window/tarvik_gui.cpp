@@ -82,14 +82,15 @@ struct Frames
     return grid;
 }
 
-// A label pinned to the left of its grid cell, the buddy label of `field`: screen
-// readers name the field by it.
-void add_label(QGridLayout *grid, const QString &text, int row, int column, QWidget *field)
+// A label pinned to the left of its grid cell, to be the buddy label of the field
+// made after it: screen readers name the field by it. Made first, it comes before its
+// field among its frame's children, the order in which a screen reader reviews them.
+[[nodiscard]] QLabel *add_label(QGridLayout *grid, const QString &text, int row, int column)
 {
     auto *label = new QLabel(text, grid->parentWidget());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setBuddy(field);
     grid->addWidget(label, row, column, Qt::AlignLeft);
+    return label;
 }
 
 // A rotor field in the grid's row: an editable combo box of the rotor names,
@@ -97,9 +98,10 @@ void add_label(QGridLayout *grid, const QString &text, int row, int column, QWid
 [[nodiscard]] QComboBox *add_rotor_field(
     QGridLayout *grid, const QString &text, int row, const QStringList &rotor_values, const QString &initial)
 {
+    QLabel *label = add_label(grid, text, row, 0);
     auto *combo = new QComboBox(grid->parentWidget());
     combo->setProperty(NAMED_BY_LABEL, true);
-    add_label(grid, text, row, 0, combo);
+    label->setBuddy(combo);
     combo->setEditable(true);
     combo->addItems(rotor_values);
     // Typed text is neither completed nor added to the choices.
@@ -121,13 +123,15 @@ void build_setting_fields(TarvikGUI &gui, QGroupBox *frame_cfg)
     gui.rotor2 = add_rotor_field(cfg, QStringLiteral("Rotor 2 (środkowy):"), 1, rotor_values, QStringLiteral("II"));
     gui.rotor3 = add_rotor_field(cfg, QStringLiteral("Rotor 3 (prawy):"), 2, rotor_values, QStringLiteral("III"));
 
+    QLabel *positions_label = add_label(cfg, QStringLiteral("Pozycje (np. A B C):"), 3, 0);
     gui.entry_positions = new QLineEdit(QStringLiteral("A A A"), frame_cfg);
-    add_label(cfg, QStringLiteral("Pozycje (np. A B C):"), 3, 0, gui.entry_positions);
+    positions_label->setBuddy(gui.entry_positions);
     gui.entry_positions->setFixedWidth(line_edit_width(gui.entry_positions, 10));
     cfg->addWidget(gui.entry_positions, 3, 1, Qt::AlignCenter);
 
+    QLabel *plugboard_label = add_label(cfg, QStringLiteral("Plugboard (np. AB CD EF):"), 4, 0);
     gui.entry_plugboard = new QLineEdit(frame_cfg);
-    add_label(cfg, QStringLiteral("Plugboard (np. AB CD EF):"), 4, 0, gui.entry_plugboard);
+    plugboard_label->setBuddy(gui.entry_plugboard);
     // At least 30 characters; it fills the two columns it spans.
     gui.entry_plugboard->setMinimumWidth(line_edit_width(gui.entry_plugboard, 30));
     gui.entry_plugboard->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -144,8 +148,9 @@ void build_setting_fields(TarvikGUI &gui, QGroupBox *frame_cfg)
 // its cell, below its label.
 [[nodiscard]] QPlainTextEdit *add_text_area(QGridLayout *grid, const QString &text, int column)
 {
+    QLabel *label = add_label(grid, text, 0, column);
     auto *area = new_text_area(grid->parentWidget());
-    add_label(grid, text, 0, column, area);
+    label->setBuddy(area);
     // Tab moves on to the next field; a tab character can still be pasted.
     area->setTabChangesFocus(true);
     size_text_area(area, 40, 10);
@@ -254,6 +259,14 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     build_text_areas(*this, frames.frame_text);
     build_button_row(*this, frames.frame_buttons);
     key_window = nullptr;
+    // Stable names, which UI Automation hands on as the elements' AutomationId, by
+    // which Windows' test and automation tools find them.
+    const std::pair<QWidget *, const char *> named[] = { { rotor1, "rotor1" }, { rotor2, "rotor2" },
+        { rotor3, "rotor3" }, { entry_positions, "entry_positions" }, { entry_plugboard, "entry_plugboard" },
+        { text_in, "text_in" }, { text_out, "text_out" }, { btn_encrypt, "btn_encrypt" }, { btn_key, "btn_key" },
+        { btn_export, "btn_export" }, { btn_import, "btn_import" } };
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(QLatin1StringView(name));
 }
 
 SettingCheck TarvikGUI::get_config() const

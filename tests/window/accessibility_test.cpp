@@ -130,9 +130,14 @@ void AccessibilityTest::roles_data()
                                    << int(QAccessible::Window) << QStringLiteral("Tarvik – koder/dekoder");
     QTest::addRow("daily key window") << Pick([](CipherWindow &w) -> QObject * { return key_area(w)->window(); })
                                       << int(QAccessible::Window) << QStringLiteral("Klucz dzienny");
-    // A container, not a frame: a frame is a window to a screen reader.
+    // A container, not a frame: a frame is a window to a screen reader. On Windows a
+    // pane, which screen readers there pass over.
     QTest::addRow("button row") << Pick([](CipherWindow &w) -> QObject * { return w.gui.btn_encrypt->parentWidget(); })
+#if defined(Q_OS_WIN)
+                                << int(QAccessible::Pane) << QString();
+#else
                                 << int(QAccessible::Client) << QString();
+#endif
     QTest::addRow("rotor list") << Pick([](CipherWindow &w) -> QObject * { return w.gui.rotor1->view(); })
                                 << int(QAccessible::List) << QString();
     QTest::addRow("rotor entry") << Pick([](CipherWindow &w) -> QObject * { return w.gui.rotor2->lineEdit(); })

@@ -4,6 +4,7 @@
 # Usage: wine_test.sh <wine prefix folder> <DLL folders, ':'-separated> <program.exe> [arguments]
 # With TARVIK_WINE_DPI set, the prefix's screen has that many dots per inch (Windows'
 # LogPixels: 120 is 125 %, 192 is 200 %); give such a prefix a folder of its own.
+# (WINE_NATIVE_DLLS, below, for DLLs of the test's own in place of Wine's.)
 # The prefix is made on first use and kept; Wine passes no QT_* variable on to a
 # Windows program, so the prefix's own environment holds the offscreen platform, its
 # font folder and Qt's logging to standard error. Its wineserver ends by itself
@@ -39,6 +40,16 @@ source "$(dirname "$0")/../../scripts/lib.sh"
 ) 9>"$prefix.lock" || { echo "wine_test.sh: cannot make the Wine prefix $prefix" >&2; exit 1; }
 
 export WINEPREFIX=$prefix/wine
+# WINE_NATIVE_DLLS: DLLs (':'-separated) put into the prefix's system folder and
+# loaded in place of Wine's own of the same name.
+if [ -n "${WINE_NATIVE_DLLS:-}" ]; then
+    IFS=: read -r -a natives <<<"$WINE_NATIVE_DLLS"
+    for dll in "${natives[@]}"; do
+        cp -f "$dll" "$WINEPREFIX/drive_c/windows/system32/" || exit 1
+        name=$(basename "$dll" .dll)
+        WINEDLLOVERRIDES+=";$name=n"
+    done
+fi
 # The wineserver and Wine's services (which the first program of a session would
 # start) come up detached from the output that ctest reads: ctest waits until every
 # holder of a test's output has ended. Nor do they get the lock: it would stay held
