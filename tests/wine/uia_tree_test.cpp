@@ -374,8 +374,8 @@ void print_tree(const QStringList &expected, const QStringList &shown)
     return recorded(STAND_IN_NOTIFICATION);
 }
 
-// A picture for the launcher to show, in the work folder.
-[[nodiscard]] bool put_picture(const WorkFolder &folder)
+// A picture for the launcher to show, in its data folder beside it.
+[[nodiscard]] bool put_picture(const LauncherFolder &folder)
 {
     QImage picture(420, 260, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
@@ -484,7 +484,7 @@ private slots:
 
     void launcher_tree()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         QVERIFY(put_picture(folder));
         Launcher launcher;
         show_and_activate(launcher.root);
@@ -495,7 +495,7 @@ private slots:
     // selects it, and leaves the box's one selected entry selected.
     void version_box_selection()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show_and_activate(launcher.root);
         ComRef<IRawElementProviderFragment> root = query<IRawElementProviderFragment>(root_of(launcher.root).p);
@@ -542,7 +542,7 @@ private slots:
     {
         QFETCH(QString, program);
         QFETCH(QStringList, order);
-        WorkFolder folder;
+        LauncherFolder folder;
         std::optional<CipherWindow> cipher;
         std::optional<Launcher> launcher;
         QWidget *window = nullptr;
@@ -564,8 +564,8 @@ private slots:
         QCOMPARE(heard, order);
     }
 
-    // The result of the cipher, at most its first 200 characters, is handed to a
-    // screen reader as a notification.
+    // The result of the cipher is handed to a screen reader as a notification, as
+    // Orca hears it on Linux: its first 200 characters, and a word that more follows.
     void result_notified_data()
     {
         QTest::addColumn<QString>("input");
@@ -584,13 +584,13 @@ private slots:
         window.gui.btn_encrypt->click();
         const QString result = window.gui.text_out->toPlainText();
         QVERIFY(!result.isEmpty());
-        QCOMPARE(notifications(), QStringList { result.left(200) });
+        QCOMPARE(notifications(), QStringList { heard_result(result) });
     }
 
     // Each new text of the launcher's status line is handed over as a notification.
     void status_notified()
     {
-        WorkFolder folder;
+        LauncherFolder folder;
         Launcher launcher;
         show_and_activate(launcher.root);
         QVERIFY(root_of(launcher.root).p);
