@@ -18,8 +18,10 @@ const QMap<QString, QString> NOTCHES = {
     { QStringLiteral("V"), QStringLiteral("Z") },
 };
 
+const QString REFLECTOR = QStringLiteral("B");
+
 const QMap<QString, QString> REFLECTORS = {
-    { QStringLiteral("B"), QStringLiteral("YRUHQSLDPXNGOKMIEBFZCWVJAT") },
+    { REFLECTOR, QStringLiteral("YRUHQSLDPXNGOKMIEBFZCWVJAT") },
 };
 
 namespace {

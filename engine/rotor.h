@@ -23,6 +23,8 @@ extern const QString ALPHABET;
 // iterating a table (keys(), values()) goes in that order.
 extern const QMap<QString, QString> ROTORS;
 extern const QMap<QString, QString> NOTCHES;
+// The reflector of every machine: the machine has one, fixed.
+extern const QString REFLECTOR;
 // Reflector name -> wiring; the letter at place i is the partner of letter i.
 extern const QMap<QString, QString> REFLECTORS;
 

@@ -16,7 +16,7 @@ public:
     explicit Tarvik(
         const QStringList &rotor_names = { QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III") },
         const QStringList &rotor_positions = { QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A") },
-        const QString &reflector_name = QStringLiteral("B"), const QString &plugboard_str = QString());
+        const QString &reflector_name = REFLECTOR, const QString &plugboard_str = QString());
 
     void step_rotors();
     [[nodiscard]] QChar reflect(QChar c) const;

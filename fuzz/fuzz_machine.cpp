@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString REFLECTOR = QStringLiteral("B");
-
 // One setting the window's check accepts, and the text to encrypt with it.
 struct Case
 {

@@ -7,8 +7,6 @@
 #include <initializer_list>
 #include <utility>
 
-const QString REFLECTOR = QStringLiteral("B");
-
 namespace {
 
 [[nodiscard]] SettingCheck refused(const QString &message)

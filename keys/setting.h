@@ -3,9 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-// The reflector of every machine that a setting builds: the machine has one, fixed.
-extern const QString REFLECTOR;
-
 // A machine setting: the rotor names and their start letters, left to right, and the
 // plugboard text. Checked, it holds three names of ROTORS, three letters A..Z and a
 // trimmed, upper-cased plugboard text.

@@ -70,7 +70,7 @@ DailyKeyWindow::DailyKeyWindow(QWidget *cipher_window)
 
 void DailyKeyWindow::show_key(const QString &key_text)
 {
-    set_area_text(area, key_text);
+    area->setPlainText(key_text);
     if (!isVisible()) {
         show();
         return;

@@ -18,10 +18,8 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +28,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QtMath>
 
 #include <initializer_list>
 #include <optional>
@@ -191,13 +188,6 @@ void build_button_row(TarvikGUI &gui, QWidget *frame_buttons)
     buttons->addStretch(1);
 }
 
-// Qt's own title bar on Wayland, 3 px borders included, draws the title in 14 px
-// type centred on the whole bar and cuts it 77 px before the bar's right end, where
-// its three buttons are.
-constexpr int WAYLAND_TITLE_PIXEL_SIZE = 14;
-constexpr int WAYLAND_TITLE_RESERVE = 77;
-constexpr int WAYLAND_BORDER = 3;
-
 // A modal box with an OK button, as QMessageBox::critical and ::information make it,
 // wide enough for its whole title where Qt draws the title bar itself.
 void show_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -205,10 +195,7 @@ void show_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, con
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     box.setDefaultButton(box.addButton(QMessageBox::Ok));
     if (on_wayland()) {
-        QFont font = QGuiApplication::font();
-        font.setPixelSize(WAYLAND_TITLE_PIXEL_SIZE);
-        const int title_width = qCeil(QFontMetricsF(font).horizontalAdvance(title));
-        const int box_width = title_width + 2 * WAYLAND_TITLE_RESERVE - 2 * WAYLAND_BORDER;
+        const int box_width = wayland_width_for_title(title);
         const QMargins margins = box.layout()->contentsMargins();
         box.findChild<QDialogButtonBox *>()->setMinimumWidth(box_width - margins.left() - margins.right());
     }
@@ -258,7 +245,6 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
     build_setting_fields(*this, frames.frame_cfg);
     build_text_areas(*this, frames.frame_text);
     build_button_row(*this, frames.frame_buttons);
-    key_window = nullptr;
     // Stable names, which UI Automation hands on as the elements' AutomationId, by
     // which Windows' test and automation tools find them.
     const std::pair<QWidget *, const char *> named[] = { { rotor1, "rotor1" }, { rotor2, "rotor2" },
@@ -267,6 +253,15 @@ TarvikGUI::TarvikGUI(QWidget *root_window)
         { btn_export, "btn_export" }, { btn_import, "btn_import" } };
     for (const auto &[widget, name] : named)
         widget->setObjectName(QLatin1StringView(name));
+}
+
+void TarvikGUI::set_fields(const QStringList &rotor_order, const QString &positions, const QString &plugboard)
+{
+    rotor1->setCurrentText(rotor_order.at(0));
+    rotor2->setCurrentText(rotor_order.at(1));
+    rotor3->setCurrentText(rotor_order.at(2));
+    entry_positions->setText(positions);
+    entry_plugboard->setText(plugboard);
 }
 
 SettingCheck TarvikGUI::get_config() const
@@ -307,7 +302,7 @@ void TarvikGUI::encrypt_text()
     const MachineSetting &setting = *checked;
     Tarvik machine(setting.rotor_order, setting.positions, REFLECTOR, setting.plugboard_str);
     const QString result = machine.encrypt(without_trailing_line_feeds(area_text(text_in)));
-    set_area_text(text_out, result);
+    text_out->setPlainText(result);
     // Silence would not tell a screen reader's user that anything happened.
     announce(root, heard_result(result));
 }
@@ -315,11 +310,7 @@ void TarvikGUI::encrypt_text()
 void TarvikGUI::make_daily_key()
 {
     const DailyKey key = generate_daily_key();
-    rotor1->setCurrentText(key.setting.rotor_order.at(0));
-    rotor2->setCurrentText(key.setting.rotor_order.at(1));
-    rotor3->setCurrentText(key.setting.rotor_order.at(2));
-    entry_positions->setText(key.setting.positions.join(u' '));
-    entry_plugboard->setText(key.setting.plugboard_str);
+    set_fields(key.setting.rotor_order, key.setting.positions.join(u' '), key.setting.plugboard_str);
 
     // A closed window is only hidden until its deletion comes round; it counts as gone.
     if (key_window.isNull() || !key_window->isVisible())
@@ -363,10 +354,6 @@ void TarvikGUI::import_key()
             QStringLiteral("Nie udało się odczytać klucza."));
         return;
     }
-    rotor1->setCurrentText(key.rotor_order->at(0));
-    rotor2->setCurrentText(key.rotor_order->at(1));
-    rotor3->setCurrentText(key.rotor_order->at(2));
-    entry_positions->setText(key.positions->join(u' '));
-    entry_plugboard->setText(key.plugboard_str);
+    set_fields(*key.rotor_order, key.positions->join(u' '), key.plugboard_str);
     show_box(root, QMessageBox::Information, QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -20,6 +21,9 @@ public:
 
     // The setting of the five setting fields, checked; reads them and changes none.
     [[nodiscard]] SettingCheck get_config() const;
+    // Fills the five setting fields: the first three rotor names, the positions field's
+    // text and the plugboard field's text.
+    void set_fields(const QStringList &rotor_order, const QString &positions, const QString &plugboard);
     void encrypt_text();
     void make_daily_key();
     void export_key();

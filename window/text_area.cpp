@@ -30,8 +30,3 @@ QString area_text(const QPlainTextEdit *area)
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
-
-void set_area_text(QPlainTextEdit *area, const QString &text)
-{
-    area->setPlainText(text);
-}

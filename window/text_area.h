@@ -13,6 +13,3 @@ class QWidget;
 // The whole text of a text area, character for character as its document holds it
 // (QPlainTextEdit::toPlainText would turn no-break spaces into blanks).
 [[nodiscard]] QString area_text(const QPlainTextEdit *area);
-
-// Replaces the whole content of a text area with the text.
-void set_area_text(QPlainTextEdit *area, const QString &text);

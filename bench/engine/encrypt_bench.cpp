@@ -3,7 +3,6 @@
 // encrypt against the size of the text.
 #include "engine/tarvik.h"
 #include "engine/text.h"
-#include "keys/setting.h"
 
 #include <QString>
 

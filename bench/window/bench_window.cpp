@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     ShownCipherWindow window;
     TarvikGUI &gui = window.gui;
 
-    set_area_text(gui.text_in, make_input());
+    gui.text_in->setPlainText(make_input());
     gui.btn_encrypt->click();
     const QString result = area_text(gui.text_out);
     if (result.size() != INPUT_SIZE) {
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     }
 
     const auto clear_output = [&] {
-        set_area_text(gui.text_out, QString());
+        gui.text_out->setPlainText(QString());
         QApplication::processEvents();
     };
     const double action = best_ms(REPETITIONS, clear_output, [&] { gui.btn_encrypt->click(); });
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     qsizetype read_size = 0;
     const double floor = best_ms(REPETITIONS, clear_output, [&] {
         read_size += without_trailing_line_feeds(area_text(gui.text_in)).size();
-        set_area_text(gui.text_out, result);
+        gui.text_out->setPlainText(result);
     });
 
     // Where the time goes: the parts of the action one by one.
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
             Tarvik tarvik(setting.rotor_order, setting.positions, REFLECTOR, setting.plugboard_str);
             read_size += tarvik.encrypt(input).size();
         });
-    const double writing = best_ms(REPETITIONS, clear_output, [&] { set_area_text(gui.text_out, result); });
+    const double writing = best_ms(REPETITIONS, clear_output, [&] { gui.text_out->setPlainText(result); });
 
     std::printf("input: %lld characters, best of %d\n", static_cast<long long>(INPUT_SIZE), REPETITIONS);
     std::printf("encrypt action (press to output): %8.2f ms\n", action);

@@ -58,14 +58,7 @@ struct CipherWindow
         return found;
     }
 
-    void set_fields(const QStringList &values)
-    {
-        gui.rotor1->setCurrentText(values.at(0));
-        gui.rotor2->setCurrentText(values.at(1));
-        gui.rotor3->setCurrentText(values.at(2));
-        gui.entry_positions->setText(values.at(3));
-        gui.entry_plugboard->setText(values.at(4));
-    }
+    void set_fields(const QStringList &values) { gui.set_fields(values.first(3), values.at(3), values.at(4)); }
 };
 
 // The file types that the cipher window's key file dialogs offer, the first one selected.
