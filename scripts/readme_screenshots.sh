@@ -18,6 +18,9 @@ if [ -z "${TARVIK_VIRTUAL_DISPLAY:-}" ]; then
     bash "$root/scripts/launcher_screenshots.sh" "$docs" "$build"
 fi
 rerun_on_virtual_display "$0" "$build"
+# With the Polish keymap the message's letters (ó, ł, ś) are keys of the map: through
+# the spare key that xdotool remaps for each of them, one was now and then lost.
+setxkbmap pl
 
 "$build/window/tarvik" &
 tarvik_pid=$!
