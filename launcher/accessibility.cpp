@@ -238,13 +238,14 @@ QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *ob
             return new QAccessibleWidget(widget, QAccessible::Window);
         return widget->accessibleName().isEmpty() ? new QAccessibleWidget(widget, unnamed_container_role()) : nullptr;
     }
+    if (class_name == QLatin1String("PlayLabel"))
+        return play_accessible(static_cast<PlayLabel *>(object));
     if (class_name != QLatin1String("QLabel"))
         return nullptr;
     auto *label = static_cast<QLabel *>(object);
     if (label->objectName() == QLatin1String(STATUS_LINE_NAME))
         return new StatusAccessible(label);
-    // The start label carries the launcher's event filter.
-    return play_accessible(label);
+    return nullptr;
 }
 
 void focus_entry_with_box([[maybe_unused]] QListWidget *box)

@@ -195,14 +195,13 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     return box;
 }
 
-// The start label, pressed through the launcher's event filter.
-[[nodiscard]] QLabel *make_play_label(Launcher *launcher, QWidget *parent)
+// The start label, its pointer and presses handled by the launcher.
+[[nodiscard]] PlayLabel *make_play_label(Launcher *launcher, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    // The event filter, a child of the label, is how the accessibility factory knows
-    // the start label. It comes before the text: screen readers first hear of the
-    // label when it gets its text, and by then it is known as the start button.
-    label->installEventFilter(new PlayEvents(launcher, label));
+    auto *label = new PlayLabel(parent);
+    QObject::connect(label, &PlayLabel::entered, parent, [launcher] { launcher->on_enter(nullptr); });
+    QObject::connect(label, &PlayLabel::left, parent, [launcher] { launcher->on_leave(nullptr); });
+    QObject::connect(label, &PlayLabel::pressed, parent, [launcher] { launcher->on_click(nullptr); });
     label->setText(QStringLiteral("WŁĄCZ"));
     label->setFont(ui_font(20, true));
     label->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launcher/play_label.h"
+
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
@@ -58,7 +60,7 @@ public:
     QWidget *right = nullptr;
     QLabel *hero_label = nullptr;
     QPixmap hero_img;
-    QLabel *play_btn = nullptr;
+    PlayLabel *play_btn = nullptr;
     QLabel *progress_bar = nullptr;
 
     // The text colour the picture label got when it was built; apply_theme keeps it.
