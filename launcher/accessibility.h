@@ -1,14 +1,10 @@
 #pragma once
 
 class QAccessibleInterface;
-class QLabel;
 class QListWidget;
 class QObject;
 class QString;
-
-// The object name of the status line, given before its first text: the accessibility
-// factory knows it by that name.
-inline constexpr char STATUS_LINE_NAME[] = "status_label";
+class StatusLine;
 
 // The launcher's accessibility factory. To a screen reader the window is a window,
 // the start label the push button that it serves as, the status line a status bar,
@@ -21,4 +17,4 @@ void focus_entry_with_box(QListWidget *box);
 
 // Has screen readers say the text at once, as a notification in the status line, with
 // nothing shown: the status line's new text, or what else the launcher tells.
-void announce_status(QLabel *status_line, const QString &text);
+void announce_status(StatusLine *status_line, const QString &text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/play_label.h"
+#include "launcher/status_line.h"
 
 #include <QMap>
 #include <QPixmap>
@@ -55,7 +56,7 @@ public:
     QLabel *title = nullptr;
     QLabel *subtitle = nullptr;
     QListWidget *version_box = nullptr;
-    QLabel *status_label = nullptr;
+    StatusLine *status_label = nullptr;
     QPushButton *settings_btn = nullptr;
     QWidget *right = nullptr;
     QLabel *hero_label = nullptr;

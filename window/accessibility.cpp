@@ -2,6 +2,7 @@
 
 #include "window/rotor_box_accessibility.h"
 
+#include "common/accessibility.h"
 #include "common/accessible_text.h"
 #include "common/windows_screen_reader.h"
 
@@ -96,9 +97,6 @@ constexpr CaretKey CARET_KEYS[] = {
     { Qt::Key_Home, true, QTextCursor::Start },
     { Qt::Key_End, true, QTextCursor::End },
 };
-
-// The hidden child of a window that carries its announcements.
-constexpr char ANNOUNCEMENT[] = "tarvik_announcement";
 
 // What each text area showed at its last reported text change, in the document's
 // positions.
@@ -277,10 +275,10 @@ QAccessibleInterface *tarvik_accessible(const QString &class_name, QObject *obje
         return rotor_box;
     if (QAccessibleInterface *text = text_accessible(class_name, object))
         return text;
+    if (class_name == u"Announcer")
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (class_name != u"QWidget")
         return nullptr;
-    if (widget->objectName() == QLatin1StringView(ANNOUNCEMENT))
-        return new QAccessibleWidget(widget, QAccessible::Notification);
     // Plain widgets take the role client, which screen readers take for filler; a
     // window must be a window to them, whose activation they follow.
     if (widget->isWindow())
@@ -333,22 +331,4 @@ void move_caret_by_keys(QPlainTextEdit *area)
         }
         return false;
     });
-}
-
-void announce(QWidget *window, const QString &text)
-{
-    auto *carrier = window->findChild<QWidget *>(QLatin1StringView(ANNOUNCEMENT), Qt::FindDirectChildrenOnly);
-    if (carrier == nullptr) {
-        carrier = new QWidget(window);
-        // Named before the first accessibility event, so that the factory sees it.
-        carrier->setObjectName(QLatin1StringView(ANNOUNCEMENT));
-        carrier->hide();
-    }
-    carrier->setAccessibleName(text);
-    // Orca speaks a notification when it is reported shown; it never is shown on the
-    // screen.
-    QAccessibleEvent shown(carrier, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-    // The carrier is no element of Windows' tree: the window itself carries it there.
-    notify_windows_screen_reader(window, text);
 }

@@ -31,7 +31,3 @@ void close_on_escape(QWidget *window);
 // reader reads the text line by line. Qt would draw a caret that moves; this one is
 // never drawn, as the area shows none.
 void move_caret_by_keys(QPlainTextEdit *area);
-
-// Has a screen reader say the text at once, as a notification of the window, with
-// nothing shown: Qt 6.4 has no announcement of its own.
-void announce(QWidget *window, const QString &text);

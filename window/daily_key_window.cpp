@@ -1,5 +1,6 @@
 #include "window/daily_key_window.h"
 
+#include "common/accessibility.h"
 #include "common/wayland.h"
 #include "window/accessibility.h"
 #include "window/char_size.h"

@@ -1,5 +1,6 @@
 #include "window/tarvik_gui.h"
 
+#include "common/accessibility.h"
 #include "common/wayland.h"
 #include "common/whole_frame.h"
 #include "engine/rotor.h"
@@ -99,8 +100,7 @@ struct Frames
     QGridLayout *grid, const QString &text, int row, const QStringList &rotor_values, const QString &initial)
 {
     QLabel *label = add_label(grid, text, row, 0);
-    auto *combo = new QComboBox(grid->parentWidget());
-    combo->setProperty(NAMED_BY_LABEL, true);
+    auto *combo = new RotorBox(grid->parentWidget());
     label->setBuddy(combo);
     combo->setEditable(true);
     combo->addItems(rotor_values);
