@@ -4,16 +4,12 @@
 #include "launcher/status_line.h"
 
 #include "common/accessibility.h"
-#include "common/accessible_text.h"
-#include "common/windows_screen_reader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QList>
 #include <QListWidget>
 #include <QModelIndex>
 #include <QObject>
@@ -222,8 +218,6 @@ public:
 
 QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object)
 {
-    if (QAccessibleInterface *text = text_accessible(class_name, object))
-        return text;
     // The launcher's one list is the version box.
     if (class_name == QLatin1String("QListWidget"))
         return new VersionBoxAccessible(static_cast<QListWidget *>(object));
@@ -231,17 +225,7 @@ QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *ob
         return play_accessible(static_cast<PlayLabel *>(object));
     if (class_name == QLatin1String("StatusLine"))
         return new StatusAccessible(static_cast<StatusLine *>(object));
-    if (class_name == QLatin1String("Announcer"))
-        return new QAccessibleWidget(static_cast<Announcer *>(object), QAccessible::Notification);
-    // A window that no class of its own gives an interface, such as the launcher
-    // window, would be a filler, which screen readers do not take for a window.
-    if (class_name == QLatin1String("QWidget")) {
-        auto *widget = static_cast<QWidget *>(object);
-        if (widget->isWindow())
-            return new QAccessibleWidget(widget, QAccessible::Window);
-        return widget->accessibleName().isEmpty() ? new QAccessibleWidget(widget, unnamed_container_role()) : nullptr;
-    }
-    return nullptr;
+    return common_accessible(class_name, object);
 }
 
 void focus_entry_with_box([[maybe_unused]] QListWidget *box)

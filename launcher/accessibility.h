@@ -6,9 +6,10 @@ class QObject;
 class QString;
 class StatusLine;
 
-// The launcher's accessibility factory. To a screen reader the window is a window,
-// the start label the push button that it serves as, the status line a status bar,
-// and the version box a list of its entries with the name of its own alone.
+// The launcher's accessibility factory. To a screen reader the start label is the push
+// button that it serves as, the status line a status bar, and the version box a list
+// of its entries with the name of its own alone; the window and the rest are as both
+// programs give them (common_accessible).
 [[nodiscard]] QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object);
 
 // The version box's entry is focused to a screen reader only while the box has the

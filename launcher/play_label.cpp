@@ -1,5 +1,7 @@
 #include "launcher/play_label.h"
 
+#include "common/accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEnterEvent>
@@ -12,12 +14,6 @@
 #include <QStringList>
 
 namespace {
-
-// The keys that press a push button press the start label too.
-[[nodiscard]] bool is_press_key(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
-}
 
 // To a screen reader the start label is the push button that it serves as: its
 // text is its name, and its press action presses it.
@@ -72,15 +68,13 @@ void PlayLabel::mousePressEvent(QMouseEvent *event)
         QLabel::mousePressEvent(event);
 }
 
+// The keys that press a push button press the start label too.
 void PlayLabel::keyPressEvent(QKeyEvent *event)
 {
-    if (!is_press_key(event)) {
+    if (is_enter_key(*event) || event->key() == Qt::Key_Space)
+        take_press_key(*event, [this] { emit pressed(); });
+    else
         QLabel::keyPressEvent(event);
-        return;
-    }
-    // A held key presses once: its repeats are no presses.
-    if (!event->isAutoRepeat())
-        emit pressed();
 }
 
 // The focus shows as a frame in the text colour; the background keeps its colour.

@@ -2,11 +2,12 @@
 
 #include "common/accessibility.h"
 #include "common/wayland.h"
-#include "window/accessibility.h"
 #include "window/char_size.h"
 #include "window/text_area.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -66,7 +67,6 @@ DailyKeyWindow::DailyKeyWindow(QWidget *cipher_window)
     area->setReadOnly(true);
     move_caret_by_keys(area);
     area->setAccessibleName(QStringLiteral("Klucz dzienny"));
-    close_on_escape(this);
 }
 
 void DailyKeyWindow::show_key(const QString &key_text)
@@ -98,4 +98,13 @@ bool DailyKeyWindow::event(QEvent *event)
         });
     }
     return QWidget::event(event);
+}
+
+// A key that the focused widget does not take comes on to its window.
+void DailyKeyWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QEvent;
+class QKeyEvent;
 class QPlainTextEdit;
 class QString;
 
@@ -27,6 +28,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Esc closes the window, wherever its focus is.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Told once the window is active, after the screen reader has read its focus.

@@ -16,3 +16,9 @@ class QWidget;
 
 // Replaces the whole content of a text area with the text.
 void set_area_text(QPlainTextEdit *area, const QString &text);
+
+// The caret of a read-only text area moves with the arrow keys, Home and End (with
+// Ctrl by words and through the whole text, with Shift selecting), so that a screen
+// reader reads the text line by line. Qt would draw a caret that moves; this one is
+// never drawn, as the area shows none.
+void move_caret_by_keys(QPlainTextEdit *area);
