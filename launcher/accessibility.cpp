@@ -1,17 +1,15 @@
 #include "launcher/accessibility.h"
 
 #include "launcher/play_label.h"
+#include "launcher/status_line.h"
 
-#include "common/accessible_text.h"
-#include "common/windows_screen_reader.h"
+#include "common/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QList>
 #include <QListWidget>
 #include <QModelIndex>
 #include <QObject>
@@ -26,9 +24,6 @@
 
 namespace {
 
-// The hidden child of the status line that carries its announcements.
-constexpr char STATUS_ANNOUNCEMENT[] = "tarvik_status_announcement";
-
 // The status line as a status bar named by its text, which a screen reader's
 // status-bar command reads; its text is its value too, which UI Automation hands
 // over. Screen readers ignore the text changes of a status bar and of a label; a
@@ -37,7 +32,7 @@ constexpr char STATUS_ANNOUNCEMENT[] = "tarvik_status_announcement";
 class StatusAccessible : public QAccessibleWidget
 {
 public:
-    explicit StatusAccessible(QLabel *label)
+    explicit StatusAccessible(StatusLine *label)
         : QAccessibleWidget(label, QAccessible::StatusBar)
     {
     }
@@ -45,7 +40,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name || kind == QAccessible::Value)
-            return static_cast<QLabel *>(widget())->text();
+            return static_cast<StatusLine *>(widget())->text();
         return QAccessibleWidget::text(kind);
     }
 };
@@ -223,28 +218,14 @@ public:
 
 QAccessibleInterface *launcher_accessible(const QString &class_name, QObject *object)
 {
-    if (QAccessibleInterface *text = text_accessible(class_name, object))
-        return text;
     // The launcher's one list is the version box.
     if (class_name == QLatin1String("QListWidget"))
         return new VersionBoxAccessible(static_cast<QListWidget *>(object));
-    // A window that no class of its own gives an interface, such as the launcher
-    // window, would be a filler, which screen readers do not take for a window.
-    if (class_name == QLatin1String("QWidget")) {
-        auto *widget = static_cast<QWidget *>(object);
-        if (widget->objectName() == QLatin1String(STATUS_ANNOUNCEMENT))
-            return new QAccessibleWidget(widget, QAccessible::Notification);
-        if (widget->isWindow())
-            return new QAccessibleWidget(widget, QAccessible::Window);
-        return widget->accessibleName().isEmpty() ? new QAccessibleWidget(widget, unnamed_container_role()) : nullptr;
-    }
-    if (class_name != QLatin1String("QLabel"))
-        return nullptr;
-    auto *label = static_cast<QLabel *>(object);
-    if (label->objectName() == QLatin1String(STATUS_LINE_NAME))
-        return new StatusAccessible(label);
-    // The start label carries the launcher's event filter.
-    return play_accessible(label);
+    if (class_name == QLatin1String("PlayLabel"))
+        return play_accessible(static_cast<PlayLabel *>(object));
+    if (class_name == QLatin1String("StatusLine"))
+        return new StatusAccessible(static_cast<StatusLine *>(object));
+    return common_accessible(class_name, object);
 }
 
 void focus_entry_with_box([[maybe_unused]] QListWidget *box)
@@ -260,26 +241,8 @@ void focus_entry_with_box([[maybe_unused]] QListWidget *box)
 #endif
 }
 
-void announce_status(QLabel *status_line, const QString &text)
+void announce_status(StatusLine *status_line, const QString &text)
 {
-    // A screen reader reads a notification's name when it comes to its event, after
-    // the next status may have come: two carriers in turn keep each text until then.
-    const QList<QWidget *> carriers
-        = status_line->findChildren<QWidget *>(QLatin1String(STATUS_ANNOUNCEMENT), Qt::FindDirectChildrenOnly);
-    QWidget *carrier = nullptr;
-    if (carriers.size() < 2) {
-        carrier = new QWidget(status_line);
-        // Named before the first accessibility event, so that the factory sees it.
-        carrier->setObjectName(QLatin1String(STATUS_ANNOUNCEMENT));
-        carrier->hide();
-    } else {
-        // The one used longer ago; raised, it is the last child, used last.
-        carrier = carriers.constFirst();
-        carrier->raise();
-    }
-    carrier->setAccessibleName(text);
-    // Never shown on the screen; reported shown, it is spoken.
-    QAccessibleEvent shown(carrier, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-    notify_windows_screen_reader(status_line, text);
+    // The launch sequence's reports come in quick succession: two announcers in turn.
+    announce(status_line, text, 2);
 }

@@ -195,14 +195,13 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
     return box;
 }
 
-// The start label, pressed through the launcher's event filter.
-[[nodiscard]] QLabel *make_play_label(Launcher *launcher, QWidget *parent)
+// The start label, its pointer and presses handled by the launcher.
+[[nodiscard]] PlayLabel *make_play_label(Launcher *launcher, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    // The event filter, a child of the label, is how the accessibility factory knows
-    // the start label. It comes before the text: screen readers first hear of the
-    // label when it gets its text, and by then it is known as the start button.
-    label->installEventFilter(new PlayEvents(launcher, label));
+    auto *label = new PlayLabel(parent);
+    QObject::connect(label, &PlayLabel::entered, parent, [launcher] { launcher->on_enter(nullptr); });
+    QObject::connect(label, &PlayLabel::left, parent, [launcher] { launcher->on_leave(nullptr); });
+    QObject::connect(label, &PlayLabel::pressed, parent, [launcher] { launcher->on_click(nullptr); });
     label->setText(QStringLiteral("WŁĄCZ"));
     label->setFont(ui_font(20, true));
     label->setAlignment(Qt::AlignCenter);
@@ -216,7 +215,7 @@ void stack(QVBoxLayout *layout, QWidget *widget, int margin)
 }
 
 // The launch sequence's reports are heard as well as shown.
-void set_status(QLabel *status_label, const QString &text)
+void set_status(StatusLine *status_label, const QString &text)
 {
     status_label->setText(text);
     announce_status(status_label, text);
@@ -259,8 +258,7 @@ void build_left_panel(Launcher &launcher, QHBoxLayout *row)
     launcher.version_box = make_version_box(left, launcher.subtitle->text());
     stack(left_column, launcher.version_box, 5);
 
-    auto *status_label = launcher.status_label = new QLabel(left);
-    status_label->setObjectName(QLatin1String(STATUS_LINE_NAME));
+    auto *status_label = launcher.status_label = new StatusLine(left);
     status_label->setText(QStringLiteral("Gotowy"));
     status_label->setFont(ui_font(10));
     stack(left_column, status_label, 10);
@@ -313,11 +311,11 @@ Launcher::Launcher()
     build_left_panel(*this, row);
     build_right_panel(*this, row);
     // Stable names, which UI Automation hands on as the elements' AutomationId, by
-    // which Windows' test and automation tools find them; the status line has its own
-    // already.
-    const std::pair<QWidget *, const char *> named[] = { { left, "left" }, { right, "right" }, { title, "title" },
-        { subtitle, "subtitle" }, { version_box, "version_box" }, { settings_btn, "settings_btn" },
-        { hero_label, "hero_label" }, { play_btn, "play_btn" }, { progress_bar, "progress_bar" } };
+    // which Windows' test and automation tools find them.
+    const std::pair<QWidget *, const char *> named[]
+        = { { left, "left" }, { right, "right" }, { title, "title" }, { subtitle, "subtitle" },
+              { version_box, "version_box" }, { status_label, "status_label" }, { settings_btn, "settings_btn" },
+              { hero_label, "hero_label" }, { play_btn, "play_btn" }, { progress_bar, "progress_bar" } };
     for (const auto &[widget, name] : named)
         widget->setObjectName(QLatin1StringView(name));
     // Every element but the progress strip takes its colours from the theme here.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "launcher/play_label.h"
+#include "launcher/status_line.h"
+
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
@@ -53,12 +56,12 @@ public:
     QLabel *title = nullptr;
     QLabel *subtitle = nullptr;
     QListWidget *version_box = nullptr;
-    QLabel *status_label = nullptr;
+    StatusLine *status_label = nullptr;
     QPushButton *settings_btn = nullptr;
     QWidget *right = nullptr;
     QLabel *hero_label = nullptr;
     QPixmap hero_img;
-    QLabel *play_btn = nullptr;
+    PlayLabel *play_btn = nullptr;
     QLabel *progress_bar = nullptr;
 
     // The text colour the picture label got when it was built; apply_theme keeps it.

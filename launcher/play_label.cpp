@@ -1,39 +1,33 @@
 #include "launcher/play_label.h"
 
-#include "launcher/launcher.h"
+#include "common/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEnterEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QString>
 #include <QStringList>
 
 namespace {
 
-// The keys that press a push button press the start label too.
-[[nodiscard]] bool is_press_key(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
-}
-
 // To a screen reader the start label is the push button that it serves as: its
-// text is its name, and its press action starts the sequence.
+// text is its name, and its press action presses it.
 class PlayAccessible : public QAccessibleWidget
 {
 public:
-    PlayAccessible(QLabel *label, Launcher *launcher)
+    explicit PlayAccessible(PlayLabel *label)
         : QAccessibleWidget(label, QAccessible::Button)
-        , launcher(launcher)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name ? static_cast<QLabel *>(widget())->text() : QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name ? label()->text() : QAccessibleWidget::text(kind);
     }
 
     QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
@@ -41,61 +35,62 @@ public:
     void doAction(const QString &action) override
     {
         if (action == pressAction())
-            launcher->run_game();
+            emit label()->pressed();
         else
             QAccessibleWidget::doAction(action);
     }
 
 private:
-    Launcher *launcher;
+    [[nodiscard]] PlayLabel *label() const { return static_cast<PlayLabel *>(widget()); }
 };
 
 } // namespace
 
-PlayEvents::PlayEvents(Launcher *launcher, QObject *parent)
-    : QObject(parent)
-    , launcher(launcher)
+void PlayLabel::enterEvent(QEnterEvent *event)
 {
+    emit entered();
+    QLabel::enterEvent(event);
 }
 
-bool PlayEvents::eventFilter(QObject *watched, QEvent *event)
+void PlayLabel::leaveEvent(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Enter:
-        launcher->on_enter(event);
-        break;
-    case QEvent::Leave:
-        launcher->on_leave(event);
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // A quick second press arrives as a double click; it is a press all the same.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            launcher->on_click(event);
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (const auto *key = static_cast<QKeyEvent *>(event); is_press_key(key)) {
-            // A held key presses once: its repeats are no presses.
-            if (!key->isAutoRepeat())
-                launcher->on_click(event);
-            return true;
-        }
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        // The focus shows as a frame in the text colour; the background keeps its colour.
-        launcher->play_btn->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
+    emit left();
+    QLabel::leaveEvent(event);
 }
 
-QAccessibleInterface *play_accessible(QLabel *label)
+// A quick second press arrives as a double click, which QWidget hands on here: it is
+// a press all the same.
+void PlayLabel::mousePressEvent(QMouseEvent *event)
 {
-    const auto *events = label->findChild<PlayEvents *>(QString(), Qt::FindDirectChildrenOnly);
-    return events ? new PlayAccessible(label, events->launcher) : nullptr;
+    if (event->button() == Qt::LeftButton)
+        emit pressed();
+    else
+        QLabel::mousePressEvent(event);
+}
+
+// The keys that press a push button press the start label too.
+void PlayLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (is_enter_key(*event) || event->key() == Qt::Key_Space)
+        take_press_key(*event, [this] { emit pressed(); });
+    else
+        QLabel::keyPressEvent(event);
+}
+
+// The focus shows as a frame in the text colour; the background keeps its colour.
+void PlayLabel::focusInEvent(QFocusEvent *event)
+{
+    setFrameShape(QFrame::Box);
+    QLabel::focusInEvent(event);
+}
+
+void PlayLabel::focusOutEvent(QFocusEvent *event)
+{
+    setFrameShape(QFrame::NoFrame);
+    QLabel::focusOutEvent(event);
+}
+
+QAccessibleInterface *play_accessible(PlayLabel *label)
+{
+    return new PlayAccessible(label);
 }

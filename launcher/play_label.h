@@ -1,26 +1,38 @@
 #pragma once
 
-#include <QObject>
+#include <QLabel>
 
-class Launcher;
 class QAccessibleInterface;
 class QEvent;
-class QLabel;
+class QEnterEvent;
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
 
-// Only a widget's event filter sees enter, leave, press, keys and focus on a
-// plain label. A child of the start label, it is also how the accessibility
-// factory knows that label and its launcher.
-class PlayEvents : public QObject
+// The start label: a label that serves as a push button. It tells of the pointer
+// coming and going and of its presses (the left button, Return, Enter or Space; a
+// held key presses once), and shows its focus as a frame in its text colour; whoever
+// uses it connects the signals.
+class PlayLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    PlayEvents(Launcher *launcher, QObject *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    using QLabel::QLabel;
 
-    Launcher *launcher;
+signals:
+    void entered();
+    void left();
+    void pressed();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
-// The start label's interface to a screen reader, the push button that it serves as;
-// none for a label without the launcher's event filter.
-[[nodiscard]] QAccessibleInterface *play_accessible(QLabel *label);
+// The start label's interface to a screen reader, the push button that it serves as.
+[[nodiscard]] QAccessibleInterface *play_accessible(PlayLabel *label);

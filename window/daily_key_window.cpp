@@ -1,11 +1,13 @@
 #include "window/daily_key_window.h"
 
+#include "common/accessibility.h"
 #include "common/wayland.h"
-#include "window/accessibility.h"
 #include "window/char_size.h"
 #include "window/text_area.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -65,7 +67,6 @@ DailyKeyWindow::DailyKeyWindow(QWidget *cipher_window)
     area->setReadOnly(true);
     move_caret_by_keys(area);
     area->setAccessibleName(QStringLiteral("Klucz dzienny"));
-    close_on_escape(this);
 }
 
 void DailyKeyWindow::show_key(const QString &key_text)
@@ -97,4 +98,13 @@ bool DailyKeyWindow::event(QEvent *event)
         });
     }
     return QWidget::event(event);
+}
+
+// A key that the focused widget does not take comes on to its window.
+void DailyKeyWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }

@@ -4,15 +4,17 @@
 #include <QWidget>
 
 class QEvent;
+class QKeyEvent;
 class QPlainTextEdit;
 class QString;
 
 // The daily key window: a window of the cipher window, not modal, that shows one key
 // text in a read-only area of 50 characters by 10 lines and closes on Esc. Closed, it
-// is deleted. No Q_OBJECT: its class name stays QWidget, by which the accessibility
-// factory makes it a window, and which screen readers on Windows are told.
+// is deleted. To a screen reader it is a window, as every plain top-level widget.
 class DailyKeyWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit DailyKeyWindow(QWidget *cipher_window);
 
@@ -26,6 +28,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Esc closes the window, wherever its focus is.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Told once the window is active, after the screen reader has read its focus.

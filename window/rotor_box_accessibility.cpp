@@ -163,22 +163,19 @@ void tell_current_choice(QComboBox *box)
     box->view()->installEventFilter(new CurrentChoiceFocus(box->view()));
 }
 
-QComboBox *labelled_box_of_entry(QObject *object)
+RotorBox *labelled_box_of_entry(QObject *object)
 {
     auto *entry = qobject_cast<QLineEdit *>(object);
-    auto *combo = entry != nullptr ? qobject_cast<QComboBox *>(entry->parentWidget()) : nullptr;
-    if (combo == nullptr || combo->lineEdit() != entry || !combo->property(NAMED_BY_LABEL).toBool())
+    auto *combo = entry != nullptr ? qobject_cast<RotorBox *>(entry->parentWidget()) : nullptr;
+    if (combo == nullptr || combo->lineEdit() != entry)
         return nullptr;
     return combo;
 }
 
 QAccessibleInterface *rotor_box_accessible(const QString &class_name, QWidget *widget)
 {
-    if (class_name == u"QComboBox") {
-        auto *combo = qobject_cast<QComboBox *>(widget);
-        if (combo != nullptr && combo->property(NAMED_BY_LABEL).toBool())
-            return new LabelledComboAccessible(combo);
-    }
+    if (class_name == u"RotorBox")
+        return new LabelledComboAccessible(static_cast<RotorBox *>(widget));
     if (class_name == u"QLineEdit") {
         auto *entry = qobject_cast<QLineEdit *>(widget);
         // Asked for while the box builds it, before it is the box's entry.

@@ -1,5 +1,6 @@
 #include "window/tarvik_gui.h"
 
+#include "common/accessibility.h"
 #include "common/wayland.h"
 #include "common/whole_frame.h"
 #include "engine/rotor.h"
@@ -13,17 +14,21 @@
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,8 +101,7 @@ struct Frames
     QGridLayout *grid, const QString &text, int row, const QStringList &rotor_values, const QString &initial)
 {
     QLabel *label = add_label(grid, text, row, 0);
-    auto *combo = new QComboBox(grid->parentWidget());
-    combo->setProperty(NAMED_BY_LABEL, true);
+    auto *combo = new RotorBox(grid->parentWidget());
     label->setBuddy(combo);
     combo->setEditable(true);
     combo->addItems(rotor_values);
@@ -164,6 +168,36 @@ void build_text_areas(TarvikGUI &gui, QGroupBox *frame_text)
     QGridLayout *texts = new_frame_grid(frame_text);
     gui.text_in = add_text_area(texts, QStringLiteral("Wejście:"), 0);
     gui.text_out = add_text_area(texts, QStringLiteral("Wyjście:"), 1);
+}
+
+// Enter and keypad Enter press the button, as Space does. Handled as key events, not
+// shortcuts: Qt delivers shortcuts before the screen reader's bridge sees the key. The
+// button's event filter takes the key before the button sees it, after the
+// application's event filters, the bridge among them.
+class EnterPresses : public QObject
+{
+public:
+    explicit EnterPresses(QAbstractButton *button)
+        : QObject(button)
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        // The keypad's Enter comes with the keypad modifier, and counts as Enter.
+        if (!is_enter_key(key) || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        return take_press_key(key, [watched] { static_cast<QAbstractButton *>(watched)->click(); });
+    }
+};
+
+void press_on_enter(QAbstractButton *button)
+{
+    new EnterPresses(button);
 }
 
 // The four buttons from the left of the button row, 5 px before the first and 10 px

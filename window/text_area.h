@@ -13,3 +13,9 @@ class QWidget;
 // The whole text of a text area, character for character as its document holds it
 // (QPlainTextEdit::toPlainText would turn no-break spaces into blanks).
 [[nodiscard]] QString area_text(const QPlainTextEdit *area);
+
+// The caret of a read-only text area moves with the arrow keys, Home and End (with
+// Ctrl by words and through the whole text, with Shift selecting), so that a screen
+// reader reads the text line by line. Qt would draw a caret that moves; this one is
+// never drawn, as the area shows none.
+void move_caret_by_keys(QPlainTextEdit *area);
