@@ -6,6 +6,7 @@
 #include "support/unshared_file.h"
 #include "support/window_texts.h"
 
+#include "keys/dialog_folder.h"
 #include "keys/key_file.h"
 
 #include <QByteArrayView>
@@ -550,8 +551,14 @@ void KeyFileTest::dialog_folder()
     const bool own = !working.startsWith(u'/');
     const QStringList before = own ? entries(place(working)) : QStringList();
 
-    QCOMPARE(key_dialog_folder(place(working), place(program), place(documents), root.filePath(QStringLiteral("home"))),
-        place(expected));
+    const KeyDialogPlaces places {
+        .working = place(working),
+        .program = place(program),
+        .launcher_file_name = QStringLiteral(TARVIK_LAUNCHER_FILE_NAME),
+        .documents = place(documents),
+        .home = root.filePath(QStringLiteral("home")),
+    };
+    QCOMPARE(key_dialog_folder(places), place(expected));
     // The check whether a file can be made there leaves none behind.
     if (own)
         QCOMPARE(entries(place(working)), before);
