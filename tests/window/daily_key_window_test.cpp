@@ -29,19 +29,6 @@
 #include <QTextDocument>
 #include <QWindow>
 
-namespace {
-
-const ModalStep KEY_SAVED = message(QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
-const ModalStep KEY_LOADED = message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
-
-// What the document of a text area holds, read independently of the window's own helper.
-QString document_text(const QPlainTextEdit *area)
-{
-    return area->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-}
-
-} // namespace
-
 class DailyKeyWindowTest : public QObject
 {
     Q_OBJECT
