@@ -208,5 +208,11 @@ void WindowCipherTest::text_passes_exactly()
     QCOMPARE(out, Tarvik().encrypt(trimmed));
 }
 
-QTEST_MAIN(WindowCipherTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    WindowCipherTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "window_cipher_test.moc"

@@ -24,7 +24,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -451,11 +450,6 @@ int main(int argc, char *argv[])
 {
     // Before any thread starts: the full disk of these tests is seen by no other process.
     const QString isolated = isolate_mounts();
-    // File dialogs remember their folders in Qt's settings, which Qt's test mode keeps
-    // apart from the user's but shares between runs: here in a folder of this run, so
-    // that no run inherits another's.
-    QTemporaryDir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
     QApplication app(argc, argv);
     if (!isolated.isEmpty())
         qInfo("Mounts are not isolated: %s", qPrintable(isolated));

@@ -341,5 +341,11 @@ void WindowLayoutTest::text_areas_measure_in_characters()
     QVERIFY(!height_fits(area));
 }
 
-QTEST_MAIN(WindowLayoutTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    WindowLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "window_layout_test.moc"
