@@ -2,14 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -150,49 +147,7 @@ namespace {
     return {};
 }
 
-// Whether the folder is the program's own: where it was installed, which a user
-// may not write and which its uninstaller removes without what was saved there.
-// QFileInfo compares canonical paths, without regard to case where the system has none.
-[[nodiscard]] bool is_program_folder(const QFileInfo &folder, const QString &program)
-{
-    const QFileInfo program_folder(program);
-    if (folder == program_folder)
-        return true;
-    // The launcher starts the program as data/tarvik.exe from its own folder.
-    const QString canonical = program_folder.canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
-    const QDir launcher_folder = QFileInfo(canonical).dir();
-    return QFileInfo(launcher_folder.filePath(QStringLiteral("data"))) == program_folder
-        && QFileInfo(launcher_folder.filePath(QStringLiteral(TARVIK_LAUNCHER_FILE_NAME))).isFile()
-        && folder == QFileInfo(launcher_folder.path());
-}
-
-// Asked of the system by making a file, since permissions alone do not tell (access
-// lists on Windows, read-only mounts). The file goes with the probe.
-[[nodiscard]] bool can_make_files_in(const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return false;
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tarvik-XXXXXX")));
-    return probe.open();
-}
-
 } // namespace
-
-QString key_dialog_folder(const QString &working, const QString &program, const QString &documents, const QString &home)
-{
-    const QFileInfo folder(working);
-    if (folder.isDir() && !is_program_folder(folder, program) && can_make_files_in(working))
-        return working;
-    return QFileInfo(documents).isDir() ? documents : home;
-}
-
-QString key_dialog_folder()
-{
-    return key_dialog_folder(QDir::currentPath(), QCoreApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
-}
 
 // Anything but a regular file is refused before it is opened: a pipe would block
 // the window and a device could fill memory.

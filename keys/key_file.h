@@ -32,13 +32,3 @@ struct KeyFileSave
 // which is created or replaced whole; a new one, and its temporary file, only its
 // owner may read. Anything at `path` but a regular file (or a link to one) is refused.
 [[nodiscard]] KeyFileSave write_key_file(const QString &path, const QString &text);
-
-// The folder in which the key file dialogs open: the working folder `working`, unless
-// it is the program's own (the program's folder `program` or, when that is the data
-// folder beside the launcher, the launcher's folder) or no file can be made there;
-// then the user's documents folder `documents`, or `home` when there is none.
-[[nodiscard]] QString key_dialog_folder(
-    const QString &working, const QString &program, const QString &documents, const QString &home);
-
-// The same for this process: its working folder, its program's folder and its user's.
-[[nodiscard]] QString key_dialog_folder();

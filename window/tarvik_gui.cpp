@@ -11,6 +11,7 @@
 #include "window/accessibility.h"
 #include "window/char_size.h"
 #include "window/file_dialog_settings.h"
+#include "window/key_dialog_folder.h"
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
 

@@ -1,8 +1,11 @@
 // Reading and writing key files, byte for byte and path by path, without any window:
 // what goes in, whether it comes through, and the message the user would see.
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/pipe_watchdog.h"
 #include "support/small_disk.h"
 #include "support/system_error_text.h"
+#include "support/umask.h"
 #include "support/unshared_file.h"
 #include "support/window_texts.h"
 
@@ -21,17 +24,9 @@
 #include <QTest>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -54,12 +49,6 @@ constexpr int PATH_NOT_FOUND = ERROR_PATH_NOT_FOUND;
 constexpr int FILE_NOT_FOUND = ENOENT;
 constexpr int PATH_NOT_FOUND = ENOENT;
 #endif
-
-// Everything in a folder, hidden entries too, so that a temporary file shows.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 QByteArray seeded_random_bytes(qsizetype size)
 {
@@ -98,131 +87,7 @@ QByteArray note_with_key(qsizetype size)
     return note + KEY;
 }
 
-// A reader that blocks on a named pipe would hang the test: when one is still stuck
-// on the pipe after a while, the watchdog lets it go, so that the test fails instead.
-// On Unix the pipe is a fifo that the test makes, and the watchdog opens its writing
-// end; on Windows the watchdog holds the pipe's server end, made with it, and cuts
-// the reader off.
-class PipeWatchdog
-{
-public:
-    explicit PipeWatchdog(const QString &path)
-#ifdef Q_OS_WIN
-        : server(CreateNamedPipeW(reinterpret_cast<const wchar_t *>(path.utf16()), PIPE_ACCESS_OUTBOUND,
-            PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr))
-#else
-        : path(QFile::encodeName(path))
-#endif
-        , thread([this] { watch(); })
-    {
-    }
-    ~PipeWatchdog()
-    {
-        stop();
-#ifdef Q_OS_WIN
-        if (server != INVALID_HANDLE_VALUE)
-            CloseHandle(server);
-#endif
-    }
-    PipeWatchdog(const PipeWatchdog &) = delete;
-    PipeWatchdog &operator=(const PipeWatchdog &) = delete;
-
-    // True when the watchdog had to unblock a reader.
-    bool stop()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            done = true;
-        }
-        woken.notify_one();
-        if (thread.joinable())
-            thread.join();
-        return intervened;
-    }
-
-#ifdef Q_OS_WIN
-    [[nodiscard]] bool is_open() const
-    {
-        return server != INVALID_HANDLE_VALUE;
-    }
-#endif
-
-private:
-    void watch()
-    {
-        std::unique_lock lock(mutex);
-        if (woken.wait_for(lock, std::chrono::seconds(20), [this] { return done; }))
-            return;
-#ifdef Q_OS_WIN
-        intervened = true;
-        DisconnectNamedPipe(server);
-#else
-        // Non-blocking: succeeds only while a reader has the pipe open or waits for it.
-        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            intervened = true;
-            ::close(fd);
-        }
-#endif
-    }
-
-#ifdef Q_OS_WIN
-    HANDLE server;
-#else
-    QByteArray path;
-#endif
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool done = false;
-    bool intervened = false;
-    std::thread thread;
-};
-
 #ifdef Q_OS_UNIX
-// A soft limit on the size of the files that this process writes, for as long as
-// it lives; going past it fails with EFBIG instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved;
-        lowered.rlim_cur = bytes;
-        ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, old_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool ok = false;
-
-private:
-    rlimit saved {};
-    void (*old_handler)(int) = nullptr;
-};
-
-// The process's file mode mask, set for as long as this lives.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask)
-        : saved(umask(mask))
-    {
-    }
-    ~Umask() { umask(saved); }
-    Umask(const Umask &) = delete;
-    Umask &operator=(const Umask &) = delete;
-
-private:
-    mode_t saved;
-};
-
 // What stands at the path, and what a link there leads to: the type and mode, the
 // inode and the device, so that a thing replaced by a file shows.
 QString node_state(const QString &path)
@@ -277,8 +142,6 @@ private slots:
     void read_paths();
     void write_fails_data();
     void write_fails();
-    void dialog_folder_data();
-    void dialog_folder();
 #ifdef Q_OS_UNIX
     // Windows has no file size limit, no disk that a test can fill, and no file modes.
     void write_on_a_full_or_limited_disk_data();
@@ -461,101 +324,6 @@ void too_large_file(const char *name, ChosenPath chosen, const QString &path = {
 }
 
 } // namespace
-
-void KeyFileTest::dialog_folder_data()
-{
-    // Folders under a scratch folder, or absolute; the launcher lies in install/
-    // beside install/data/, the program's folder unless told otherwise.
-    QTest::addColumn<QString>("working");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("documents");
-    QTest::addColumn<QString>("expected");
-
-    QTest::addRow("ordinary folder") << "work"
-                                     << "install/data"
-                                     << "Dokumenty"
-                                     << "work";
-    QTest::addRow("the program's folder") << "install/data"
-                                          << "install/data"
-                                          << "Dokumenty"
-                                          << "Dokumenty";
-    QTest::addRow("the launcher's folder beside data") << "install"
-                                                       << "install/data"
-                                                       << "Dokumenty"
-                                                       << "Dokumenty";
-    QTest::addRow("the launcher's folder by another way") << "install/data/../."
-                                                          << "install/data"
-                                                          << "Dokumenty"
-                                                          << "Dokumenty";
-    QTest::addRow("the program's folder by another way") << "install/./data"
-                                                         << "work/../install/data/"
-                                                         << "Dokumenty"
-                                                         << "Dokumenty";
-    QTest::addRow("a folder inside the program's folder") << "install/data/klucze"
-                                                          << "install/data"
-                                                          << "Dokumenty"
-                                                          << "install/data/klucze";
-    QTest::addRow("beside a data folder without a launcher") << "plain"
-                                                             << "plain/data"
-                                                             << "Dokumenty"
-                                                             << "plain";
-    QTest::addRow("beside a program folder that is not data") << "install"
-                                                              << "install/bin"
-                                                              << "Dokumenty"
-                                                              << "install";
-    QTest::addRow("a working folder that is gone") << "brak"
-                                                   << "install/data"
-                                                   << "Dokumenty"
-                                                   << "Dokumenty";
-    QTest::addRow("no documents folder") << "install"
-                                         << "install/data"
-                                         << "brak"
-                                         << "home";
-    QTest::addRow("no documents folder named") << "install/data"
-                                               << "install/data"
-                                               << ""
-                                               << "home";
-#ifdef Q_OS_UNIX
-    // Where no one makes a file, whatever the permissions say.
-    QTest::addRow("a folder where no file can be made") << "/proc"
-                                                        << "install/data"
-                                                        << "Dokumenty"
-                                                        << "Dokumenty";
-#endif
-#ifdef Q_OS_WIN
-    QTest::addRow("the launcher's folder in other letter case") << "INSTALL"
-                                                                << "install/DATA"
-                                                                << "Dokumenty"
-                                                                << "Dokumenty";
-#endif
-}
-
-void KeyFileTest::dialog_folder()
-{
-    QFETCH(QString, working);
-    QFETCH(QString, program);
-    QFETCH(QString, documents);
-    QFETCH(QString, expected);
-    QTemporaryDir dir;
-    const QDir root(dir.path());
-    for (const char *folder : { "work", "install/data/klucze", "install/bin", "plain/data", "Dokumenty", "home" })
-        QVERIFY(root.mkpath(QString::fromUtf8(folder)));
-    QVERIFY(
-        write_bytes(QDir(root.filePath(QStringLiteral("install"))).filePath(QStringLiteral(TARVIK_LAUNCHER_FILE_NAME)),
-            "launcher"));
-    const auto place = [&root](const QString &folder) {
-        return folder.isEmpty() || folder.startsWith(u'/') ? folder : root.filePath(folder);
-    };
-    // Only the test's own folders hold still; /proc changes with every process.
-    const bool own = !working.startsWith(u'/');
-    const QStringList before = own ? entries(place(working)) : QStringList();
-
-    QCOMPARE(key_dialog_folder(place(working), place(program), place(documents), root.filePath(QStringLiteral("home"))),
-        place(expected));
-    // The check whether a file can be made there leaves none behind.
-    if (own)
-        QCOMPARE(entries(place(working)), before);
-}
 
 void KeyFileTest::read_paths_data()
 {
@@ -792,7 +560,7 @@ void KeyFileTest::write_fails()
 #ifdef Q_OS_UNIX
     const QString state_before = node_state(path);
 #endif
-    const QStringList entries_before = entries(dir.path());
+    const QStringList entries_before = folder_entries(dir.path());
 #ifdef Q_OS_WIN
     std::optional<UnsharedFile> holder;
     if (before == WriteTarget::key_file_held_open)
@@ -820,7 +588,7 @@ void KeyFileTest::write_fails()
     } else {
         QVERIFY(!QFileInfo::exists(path));
     }
-    QCOMPARE(entries(dir.path()), entries_before);
+    QCOMPARE(folder_entries(dir.path()), entries_before);
 }
 
 #ifdef Q_OS_UNIX
@@ -857,7 +625,7 @@ void KeyFileTest::write_on_a_full_or_limited_disk()
         const QString filled = disk->fill();
         QVERIFY2(filled.isEmpty(), qPrintable(filled));
     }
-    const QStringList entries_before = entries(folder);
+    const QStringList entries_before = folder_entries(folder);
 
     KeyFileSave saved;
     {
@@ -873,7 +641,7 @@ void KeyFileTest::write_on_a_full_or_limited_disk()
         QCOMPARE(read_bytes(path), OLD_KEY);
     else
         QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(entries(folder), entries_before);
+    QCOMPARE(folder_entries(folder), entries_before);
 }
 
 void KeyFileTest::write_modes_data()
@@ -917,7 +685,7 @@ void KeyFileTest::write_modes()
     QStringList names { QStringLiteral("klucz.txt") };
     if (through_link)
         names.prepend(QStringLiteral("cel.txt"));
-    QCOMPARE(entries(dir.path()), names);
+    QCOMPARE(folder_entries(dir.path()), names);
 }
 #endif
 
@@ -972,7 +740,7 @@ void KeyFileTest::temporary_file_without_o_tmpfile()
         QVERIFY2((mode & 077) == 0, qPrintable(QStringLiteral("made readable by others: ") + note));
     }
     QCOMPARE(QString::number(file_mode(path), 8), QString::number(mode_before >= 0 ? mode_before : 0600, 8));
-    QCOMPARE(entries(dir.path()), (QStringList { QStringLiteral("klucz.txt"), QStringLiteral("utworzone") }));
+    QCOMPARE(folder_entries(dir.path()), (QStringList { QStringLiteral("klucz.txt"), QStringLiteral("utworzone") }));
 }
 #endif
 

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QChar>
 #include <QDate>
-#include <QFile>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -28,19 +27,6 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QWindow>
-
-namespace {
-
-const ModalStep KEY_SAVED = message(QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
-const ModalStep KEY_LOADED = message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
-
-// What the document of a text area holds, read independently of the window's own helper.
-QString document_text(const QPlainTextEdit *area)
-{
-    return area->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-}
-
-} // namespace
 
 class DailyKeyWindowTest : public QObject
 {
@@ -222,10 +208,6 @@ void DailyKeyWindowTest::key_window_makes_no_native_widgets()
 
 int main(int argc, char *argv[])
 {
-    // File dialogs remember their folders in the user's Qt settings: keep them in a
-    // folder of this run, so no run inherits another's or touches the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     DailyKeyWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -25,12 +25,6 @@
 
 namespace {
 
-// What the document of a text area holds, read independently of the window's own helper.
-QString document_text(const QPlainTextEdit *area)
-{
-    return area->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-}
-
 // Capital letters without a space, as a cipher text looks.
 QString cipher_run(int length)
 {

@@ -62,7 +62,18 @@ int title_width(const QString &title)
     return qCeil(QFontMetricsF(font).horizontalAdvance(title));
 }
 
+// The button that opens the box: the encrypt button with a bad setting in the fields,
+// or the export or the import through its file dialog.
+enum class Pressed { encrypt_bad_setting, export_key, import_key };
+
+// What the name chosen in the file dialog is: a file not made yet, a key file of the
+// row's content, a name in a folder that is not there, or the scratch folder itself.
+enum class ChosenName { new_file, key_file, in_missing_folder, folder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Pressed)
+Q_DECLARE_METATYPE(ChosenName)
 
 class WaylandWindowTest : public QObject
 {
@@ -80,46 +91,55 @@ private slots:
     void box_shows_whole_title_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("key_file");
-        QTest::addColumn<bool>("export_it");
+        QTest::addColumn<Pressed>("pressed");
+        QTest::addColumn<ChosenName>("chosen");
+        QTest::addColumn<QByteArray>("content"); // of a key file
         QTest::addColumn<bool>("force");
-        // key_file: empty for none, "dir" for the folder itself, "missing/key.txt"
-        // for a name in a folder that is not there; else the file's content.
-        QTest::addRow("bad setting") << QStringLiteral("Błąd konfiguracji") << QString() << false << false;
-        QTest::addRow("export") << QStringLiteral("Eksport") << QString() << true << false;
-        QTest::addRow("failed save") << QStringLiteral("Błąd zapisu") << QStringLiteral("missing/key.txt") << true
-                                     << true;
-        QTest::addRow("import") << QStringLiteral("Import")
-                                << QStringLiteral("ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: AB\n") << false
-                                << false;
-        QTest::addRow("unusable key") << QStringLiteral("Błąd klucza") << QStringLiteral("nothing of a key\n") << false
-                                      << false;
-        QTest::addRow("failed read") << QStringLiteral("Błąd odczytu") << QStringLiteral("dir") << false << true;
+        QTest::addRow("bad setting") << QStringLiteral("Błąd konfiguracji") << Pressed::encrypt_bad_setting
+                                     << ChosenName::new_file << QByteArray() << false;
+        QTest::addRow("export") << QStringLiteral("Eksport") << Pressed::export_key << ChosenName::new_file
+                                << QByteArray() << false;
+        QTest::addRow("failed save") << QStringLiteral("Błąd zapisu") << Pressed::export_key
+                                     << ChosenName::in_missing_folder << QByteArray() << true;
+        QTest::addRow("import") << QStringLiteral("Import") << Pressed::import_key << ChosenName::key_file
+                                << QByteArray("ROTORy: I II III\nPOZYCJE: A B C\nPLUGBOARD: AB\n") << false;
+        QTest::addRow("unusable key") << QStringLiteral("Błąd klucza") << Pressed::import_key << ChosenName::key_file
+                                      << QByteArray("nothing of a key\n") << false;
+        QTest::addRow("failed read") << QStringLiteral("Błąd odczytu") << Pressed::import_key << ChosenName::folder
+                                     << QByteArray() << true;
     }
 
     void box_shows_whole_title()
     {
         QFETCH(QString, title);
-        QFETCH(QString, key_file);
-        QFETCH(bool, export_it);
+        QFETCH(Pressed, pressed);
+        QFETCH(ChosenName, chosen);
+        QFETCH(QByteArray, content);
         QFETCH(bool, force);
 
         const QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QString path = folder.filePath(QStringLiteral("key.txt"));
-        if (key_file == u"dir")
+        switch (chosen) {
+        case ChosenName::new_file:
+            break;
+        case ChosenName::key_file:
+            QVERIFY(write_bytes(path, content));
+            break;
+        case ChosenName::in_missing_folder:
+            path = folder.filePath(QStringLiteral("missing/key.txt"));
+            break;
+        case ChosenName::folder:
             path = folder.path();
-        else if (key_file.startsWith(u"missing/"))
-            path = folder.filePath(key_file);
-        else if (!key_file.isEmpty())
-            QVERIFY(write_bytes(path, key_file.toUtf8()));
+            break;
+        }
 
         CipherWindow window;
         window.root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.root));
         QList<ModalStep> steps;
-        QPushButton *button = export_it ? window.gui.btn_export : window.gui.btn_import;
-        if (title == u"Błąd konfiguracji") {
+        QPushButton *button = pressed == Pressed::export_key ? window.gui.btn_export : window.gui.btn_import;
+        if (pressed == Pressed::encrypt_bad_setting) {
             window.gui.rotor1->setCurrentText(QStringLiteral("X"));
             button = window.gui.btn_encrypt;
         } else {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -44,4 +46,10 @@
 {
     const QString path = dir.filePath(QStringLiteral("klucz.txt"));
     return write_bytes(path, bytes) ? path : QString();
+}
+
+// Everything in a folder, hidden entries too, so that a temporary file shows.
+[[nodiscard]] inline QStringList folder_entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }

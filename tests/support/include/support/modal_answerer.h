@@ -22,32 +22,35 @@
 #include <functional>
 #include <optional>
 
-// One modal window that a test expects to appear, and how to answer it.
+// One modal window that a test expects to appear, and how to answer it; made by the
+// functions below with designated initialisers, each field that a kind does not use
+// left at its default (the "{}" of each field keeps GCC 12 from warning of it as a
+// missing initialiser).
 struct ModalStep
 {
     enum class Kind { message, choose_file, force_file, pick_listed, cancel_dialog };
-    Kind kind;
-    QString title; // message: the expected title; empty for any
-    QString text; // message: the expected text
+    Kind kind = Kind::message;
+    QString title {}; // message: the expected title; empty for any
+    QString text {}; // message: the expected text
     bool text_contains = false; // message: the text need only contain `text`
-    QMessageBox::StandardButton button = QMessageBox::Ok;
-    QString path; // file dialogs: the name put in
-    QString file_type; // pick_listed: the file type to select first, by its label
-    QStringList shows; // texts the window must show in its title, labels or buttons
-    QString folder; // file dialogs: the folder that it must show when it opens; empty for any
-    QStringList file_types; // file dialogs: the file types that it must offer, the first one selected
+    QMessageBox::StandardButton button = QMessageBox::NoButton; // message: the button pressed
+    QString path {}; // file dialogs: the name put in
+    QString file_type {}; // pick_listed: the file type to select first, by its label
+    QStringList shows {}; // texts the window must show in its title, labels or buttons
+    QString folder {}; // file dialogs: the folder that it must show when it opens; empty for any
+    QStringList file_types {}; // file dialogs: the file types that it must offer, the first one selected
 };
 
 inline ModalStep message(
     const QString &title, const QString &text, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return { ModalStep::Kind::message, title, text, false, button, {}, {}, {}, {}, {} };
+    return { .kind = ModalStep::Kind::message, .title = title, .text = text, .button = button };
 }
 
 inline ModalStep message_containing(
     const QString &title, const QString &part, QMessageBox::StandardButton button = QMessageBox::Ok)
 {
-    return { ModalStep::Kind::message, title, part, true, button, {}, {}, {}, {}, {} };
+    return { .kind = ModalStep::Kind::message, .title = title, .text = part, .text_contains = true, .button = button };
 }
 
 // Each file dialog step checks that the dialog offers `file_types`, the first one
@@ -56,26 +59,26 @@ inline ModalStep message_containing(
 // Puts the name into a file dialog and presses its accept button, as a user would.
 inline ModalStep choose_file(const QString &path, const QStringList &file_types)
 {
-    return { ModalStep::Kind::choose_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {}, file_types };
+    return { .kind = ModalStep::Kind::choose_file, .path = path, .file_types = file_types };
 }
 
 // Makes a file dialog hand back the name without its own checks, as a native dialog
 // may do for a name it does not judge (a folder, say).
 inline ModalStep force_file(const QString &path, const QStringList &file_types)
 {
-    return { ModalStep::Kind::force_file, {}, {}, false, QMessageBox::NoButton, path, {}, {}, {}, file_types };
+    return { .kind = ModalStep::Kind::force_file, .path = path, .file_types = file_types };
 }
 
 // Selects the file type, shows the file's folder in the dialog and picks the file
 // from the dialog's list of that folder, as a user would by clicking it.
 inline ModalStep pick_listed(const QString &path, const QString &file_type, const QStringList &file_types)
 {
-    return { ModalStep::Kind::pick_listed, {}, {}, false, QMessageBox::NoButton, path, file_type, {}, {}, file_types };
+    return { .kind = ModalStep::Kind::pick_listed, .path = path, .file_type = file_type, .file_types = file_types };
 }
 
 inline ModalStep cancel_dialog(const QStringList &file_types)
 {
-    return { ModalStep::Kind::cancel_dialog, {}, {}, false, QMessageBox::NoButton, {}, {}, {}, {}, file_types };
+    return { .kind = ModalStep::Kind::cancel_dialog, .file_types = file_types };
 }
 
 // The step, checking besides that the window shows these texts; a mnemonic's

@@ -5,10 +5,13 @@
 #include "window/tarvik_gui.h"
 
 #include <QApplication>
+#include <QChar>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -84,4 +87,14 @@ inline ModalStep pick_listed(const QString &path, const QString &file_type)
 inline ModalStep cancel_dialog()
 {
     return cancel_dialog(KEY_FILE_TYPES);
+}
+
+// The boxes that end a key file's export and import.
+inline const ModalStep KEY_SAVED = message(QStringLiteral("Eksport"), QStringLiteral("Klucz zapisany."));
+inline const ModalStep KEY_LOADED = message(QStringLiteral("Import"), QStringLiteral("Klucz załadowany."));
+
+// What the document of a text area holds, read independently of the window's own helper.
+[[nodiscard]] inline QString document_text(const QPlainTextEdit *area)
+{
+    return area->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
