@@ -64,7 +64,7 @@ if [ "$kind" = linux ]; then
         { cat "$scratch/first-cpack.log" >&2; fail "cpack could not package $first"; }
     (
         umask "$other_umask"
-        cmake -S "$source_copy" -B "$second" -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" -DBUILD_TESTING=OFF
+        cmake -S "$source_copy" --preset default -B "$second" -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" -DBUILD_TESTING=OFF
         cmake --build "$second" -j "$jobs"
         cpack --config "$second/CPackConfig.cmake" -G "DEB;TGZ" -B "$second_files"
     ) >"$scratch/second-build.log" 2>&1 || { tail -n 40 "$scratch/second-build.log" >&2; fail "the second build failed"; }

@@ -9,10 +9,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-asan
+build=$root/build-asan  # the binaryDir of the preset "sanitized"
 jobs=${JOBS:-$(nproc)}
 
-cmake -S "$root" -B "$build" -DTARVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$root" --preset sanitized >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # A report exits with this status rather than aborting: an abort would start Qt
