@@ -12,7 +12,7 @@ deps:
 	@bash scripts/install_deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset default -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -22,12 +22,12 @@ run: build
 check: build
 	$(CTEST)
 
-# The format of every C++ file and ShellCheck over every shell script, the normal
-# suite, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# The format of every C++ file and ShellCheck over every shell script (lint.sh), the
+# normal suite, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # a short run of every fuzz target, and the Debian package and the .tar.gz built a
 # second time, compared byte for byte.
 test: build
-	bash scripts/check_format.sh
+	bash scripts/lint.sh
 	$(CTEST)
 	JOBS=$(JOBS) bash scripts/sanitized_tests.sh
 	bash scripts/fuzz.sh 10

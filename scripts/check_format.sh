@@ -2,7 +2,7 @@
 # Checks that C++ files are formatted as the project's .clang-format asks, with
 # clang-format 14, and names every file that is not. Changes no file
 # (clang-format-14 -i FILE formats one). Without FILE it checks every tracked *.cpp
-# and *.h, and then every shell script with ShellCheck (check_shell.sh).
+# and *.h. Only clang-format: lint.sh runs this and ShellCheck (check_shell.sh).
 # Usage: check_format.sh [FILE...]   (C++ files)
 set -euo pipefail
 
@@ -12,13 +12,11 @@ if [ -z "$format" ]; then
     exit 1
 fi
 
-shell_too=
 if [ $# -gt 0 ]; then
     files=("$@")
 else
     cd "$(dirname "$0")/.."
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
-    shell_too=1
 fi
 if [ ${#files[@]} -eq 0 ]; then
     echo "No C++ files to check." >&2
@@ -46,4 +44,3 @@ if [ ${#unformatted[@]} -gt 0 ]; then
     exit 1
 fi
 echo "All ${#files[@]} C++ files are formatted as .clang-format asks."
-[ -z "$shell_too" ] || exec bash scripts/check_shell.sh

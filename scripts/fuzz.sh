@@ -14,7 +14,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-fuzz
+build=$root/build-fuzz  # the binaryDir of the preset "fuzz"
 targets=(fuzz_key_text fuzz_plugboard fuzz_machine)
 jobs=$(nproc)
 if ((jobs > 8)); then jobs=8; fi
@@ -45,7 +45,7 @@ if ! fuzzer_works; then
     fi
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTARVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 mkdir -p "$build/logs"

@@ -19,12 +19,13 @@
 #                                  holds MARKER (NAME=VALUE), one a line
 #   program_of PID                 prints the program that the command line of the
 #                                  process PID starts (its first word)
-#   fail MESSAGE...                prints "FAIL: MESSAGE" on standard error ("FAIL
+#   die MESSAGE...                 prints "FAIL: MESSAGE" on standard error ("FAIL
 #                                  (SCOPE): MESSAGE" where the script has set
-#                                  fail_scope) and ends the script with status 1; in a
-#                                  script that counts its failures (it has set
-#                                  failures=0) it adds one to failures and returns,
-#                                  so that the checks after it still run
+#                                  fail_scope) and ends the script with status 1
+#   fail MESSAGE...                prints the same, adds one to failures and returns
+#                                  0, so that the checks after it still run: for a
+#                                  script that counts its failures and ends with a
+#                                  failing status when failures is above 0
 #   window_geometry WINDOW         prints "X Y WIDTH HEIGHT" of the X window WINDOW on
 #                                  the screen
 #   private_runtime_dir            makes and prints a new runtime folder
@@ -32,8 +33,9 @@
 #                                  owner only
 #   wait_compositor PID SOCKET LOG NAME
 #                                  waits up to 20 s until the compositor NAME, process
-#                                  PID, has made its socket SOCKET (a path); fails with
-#                                  its LOG when it ends or the time is up
+#                                  PID, has made its socket SOCKET (a path); ends the
+#                                  script (die) with its LOG when it ends or the time
+#                                  is up
 #   enter_nested WINDOW            moves the X pointer into WINDOW, the X window of a
 #                                  nested compositor, from outside it, which the
 #                                  compositor needs before it follows the pointer
@@ -124,13 +126,15 @@ program_of() {
     tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | head -n 1
 }
 
+die() {
+    echo "FAIL${fail_scope:+ ($fail_scope)}: $*" >&2
+    exit 1
+}
+
 fail() {
     echo "FAIL${fail_scope:+ ($fail_scope)}: $*" >&2
-    if [ -n "${failures+counted}" ]; then
-        failures=$((failures + 1))
-        return 0
-    fi
-    exit 1
+    failures=$((${failures:-0} + 1))
+    return 0
 }
 
 window_geometry() {
@@ -150,23 +154,23 @@ wait_compositor() {
     local pid=$1 socket=$2 log=$3 name=$4 deadline=$((SECONDS + 20))
     until [ -S "$socket" ]; do
         if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-            fail "$name did not start; its log:"$'\n'"$(cat "$log")"
+            die "$name did not start; its log:"$'\n'"$(cat "$log")"
         fi
         sleep 0.1
     done
 }
 
 enter_nested() {
-    xdotool mousemove 0 0 mousemove --window "$1" 1 1 || fail "cannot move the pointer into the window $1"
+    xdotool mousemove 0 0 mousemove --window "$1" 1 1 || die "cannot move the pointer into the window $1"
     xdotool mousemove "$(xdotool getdisplaygeometry | cut -d' ' -f1)" 0 mousemove --window "$1" 1 1
 }
 
 click_play() {
     # "WŁĄCZ" stands centred in the right panel under the 420 x 260 picture, from
     # y = 310 down; x = 470 lies on it whatever width the left panel's font gives.
-    xdotool mousemove --window "$1" 470 340 || fail "cannot move the pointer"
+    xdotool mousemove --window "$1" 470 340 || die "cannot move the pointer"
     sleep 0.3
-    xdotool click 1 || fail "cannot click"
+    xdotool click 1 || die "cannot click"
 }
 
 pixel() {

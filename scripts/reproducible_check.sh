@@ -61,13 +61,13 @@ mkdir -p "$first_files" "$second_files"
 if [ "$kind" = linux ]; then
     build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$first/CMakeCache.txt")
     cpack --config "$first/CPackConfig.cmake" -G "DEB;TGZ" -B "$first_files" >"$scratch/first-cpack.log" 2>&1 ||
-        { cat "$scratch/first-cpack.log" >&2; fail "cpack could not package $first"; }
+        { cat "$scratch/first-cpack.log" >&2; die "cpack could not package $first"; }
     (
         umask "$other_umask"
-        cmake -S "$source_copy" -B "$second" -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" -DBUILD_TESTING=OFF
+        cmake -S "$source_copy" --preset default -B "$second" -DCMAKE_BUILD_TYPE="${build_type:-RelWithDebInfo}" -DBUILD_TESTING=OFF
         cmake --build "$second" -j "$jobs"
         cpack --config "$second/CPackConfig.cmake" -G "DEB;TGZ" -B "$second_files"
-    ) >"$scratch/second-build.log" 2>&1 || { tail -n 40 "$scratch/second-build.log" >&2; fail "the second build failed"; }
+    ) >"$scratch/second-build.log" 2>&1 || { tail -n 40 "$scratch/second-build.log" >&2; die "the second build failed"; }
     release_files=()
     for package in "$first_files"/*.deb "$first_files"/*.tar.gz "$first_files"/SHA256SUMS; do
         [ -f "$package" ] && release_files+=("$(basename "$package")")
@@ -76,7 +76,7 @@ else
     (
         umask "$other_umask"
         JOBS=$jobs bash "$source_copy/scripts/windows/build.sh" "$second" -DBUILD_TESTING=OFF
-    ) >"$scratch/second-build.log" 2>&1 || { tail -n 40 "$scratch/second-build.log" >&2; fail "the second build failed"; }
+    ) >"$scratch/second-build.log" 2>&1 || { tail -n 40 "$scratch/second-build.log" >&2; die "the second build failed"; }
     for folder in "$first"/*-windows-x64; do
         [ "$(stat -c %Y "$folder")" = "$SOURCE_DATE_EPOCH" ] ||
             echo "Note: $folder carries the time $(stat -c %Y "$folder"), not SOURCE_DATE_EPOCH: built from another commit? (make windows)"
@@ -90,7 +90,7 @@ else
     done
 fi
 echo "Second build: $((SECONDS - started)) s"
-[ ${#release_files[@]} -ge 3 ] || fail "the first build holds only: ${release_files[*]}"
+[ ${#release_files[@]} -ge 3 ] || die "the first build holds only: ${release_files[*]}"
 
 # A folder's entries, each with its type, modes and time; then every file with cmp.
 listing() {
@@ -115,7 +115,7 @@ for name in "${release_files[@]}"; do
     fi
 done
 # SHA256SUMS holds the checksums of the release files beside it.
-(cd "$first_files" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the release files of $first"
+(cd "$first_files" && sha256sum --quiet -c SHA256SUMS) || die "SHA256SUMS does not match the release files of $first"
 
 # No release file names the folders of a build: the two source trees, the two build
 # trees, the cached Qt's build.
@@ -129,7 +129,7 @@ for name in "${release_files[@]}"; do
 done
 for pattern in "$root" "$first" "$source_copy" "$second" "${XDG_CACHE_HOME:-$HOME/.cache}/tarvik/work-"; do
     holders=$(grep -RlaF -- "$pattern" "$unpacked" "$first_files"/ 2>/dev/null | sed "s|^$unpacked/||; s|^$first_files/||" || true)
-    [ -z "$holders" ] || fail "release files name the folder $pattern: $(paste -sd ' ' <<<"$holders")"
+    [ -z "$holders" ] || die "release files name the folder $pattern: $(paste -sd ' ' <<<"$holders")"
 done
 
 if [ ${#differing[@]} -gt 0 ]; then
@@ -143,6 +143,6 @@ if [ ${#differing[@]} -gt 0 ]; then
         done
     fi
     printf 'differs: %s\n' "${differing[@]}" >&2
-    fail "two builds of the same sources differ in ${#differing[@]} release files"
+    die "two builds of the same sources differ in ${#differing[@]} release files"
 fi
 echo "reproducible: ${release_files[*]} (built twice, the same bytes)"

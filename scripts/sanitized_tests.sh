@@ -9,10 +9,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-asan
+build=$root/build-asan  # the binaryDir of the preset "sanitized"
 jobs=${JOBS:-$(nproc)}
 
-cmake -S "$root" -B "$build" -DTARVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$root" --preset sanitized >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # A report exits with this status rather than aborting: an abort would start Qt
@@ -42,16 +42,19 @@ fi
 export ASAN_OPTIONS="detect_leaks=$leaks:halt_on_error=1:exitcode=$report_status:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=$report_status"
 
-# Left out: the end-to-end tests and the screen-reader tests drive the real programs
-# under Xvfb, openbox, weston and Orca, and their programs are children whose exit status nobody reads, so a report
-# there could not fail the run; the package test builds and unpacks a .deb, which
-# from a sanitized build would only package sanitized programs. The tests on Wayland
-# run apart, without leak checks: Qt's Wayland plugin leaves libwayland-client's
-# allocations behind at exit, which no code of ours makes, and with a compositor's
-# keyboard also libxkbcommon's compose tables and its xdg-activation tokens. Of those,
-# the title-bar tests read their programs' ends: a report ends a program, or its exit status.
+# Left out (labels in tests/CMakeLists.txt): the end-to-end tests and the screen-reader
+# tests drive the real programs under Xvfb, openbox, weston and Orca, and their
+# programs are children whose exit status nobody reads, so a report there could not
+# fail the run (exit_status_unread); the package test builds and unpacks a .deb, which
+# from a sanitized build would only package sanitized programs (packaging); and
+# accessibility_150_test, whose program runs here at 100 % as accessibility_test
+# (not_sanitized). The tests on Wayland run apart, without leak checks
+# (leak_checks_off): Qt's Wayland plugin leaves libwayland-client's allocations behind
+# at exit, which no code of ours makes, and with a compositor's keyboard also
+# libxkbcommon's compose tables and its xdg-activation tokens. Of those, the title-bar
+# tests read their programs' ends: a report ends a program, or its exit status.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
-    --timeout 900 -E '^(launcher_e2e_test|package_test|wm_e2e_.*_test|accessibility_.*_test|wayland_window_test|wayland_draw_.*_test|title_bar_.*_test)$'
+    --timeout 900 -LE '^(exit_status_unread|packaging|not_sanitized|leak_checks_off)$'
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=$leaks/detect_leaks=0} \
     ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 900 \
-    -R '^(wayland_window_test|wayland_draw_.*_test|title_bar_.*_test)$'
+    -L '^leak_checks_off$'

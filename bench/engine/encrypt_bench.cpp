@@ -1,6 +1,7 @@
 // Times the machine against the cheapest pass it could be: one table lookup per
 // letter. Prints (encrypt - upper-casing) / plain pass, and the peak memory of one
 // encrypt against the size of the text.
+#include "bench/bench_time.h"
 #include "engine/tarvik.h"
 #include "engine/text.h"
 
@@ -41,19 +42,6 @@ const QString PLUGBOARD = QStringLiteral("AB CD EF GH");
     for (QChar &c : text)
         c = kind(random) < 4 ? QChar(u'a' + letter(random)) : QChar(OTHERS[other(random)]);
     return text;
-}
-
-// Best wall time in milliseconds of a few runs of `run`.
-[[nodiscard]] double best_ms(const std::function<void()> &run)
-{
-    double best = 1e300;
-    for (int i = 0; i < REPETITIONS; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
 }
 
 [[nodiscard]] Tarvik make_machine()
@@ -140,8 +128,8 @@ int main(int argc, char **)
     const PeakGrowth growth = peak_growth([&] { sum += checksum(make_machine().encrypt(text)); });
     const double growth_mb = double(growth.kb) * 1024 / 1e6;
 
-    double encrypt_ms = best_ms([&] { sum += make_machine().encrypt(text).size(); });
-    const double upper_ms = best_ms([&] { sum += upper_text(text).size(); });
+    double encrypt_ms = best_ms(REPETITIONS, [&] { sum += make_machine().encrypt(text).size(); });
+    const double upper_ms = best_ms(REPETITIONS, [&] { sum += upper_text(text).size(); });
 
     // One plain substitution pass over the upper-cased text, in place on a fresh
     // copy, with a table the compiler cannot know in advance.

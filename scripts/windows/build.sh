@@ -25,12 +25,10 @@ done
 if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
     rm -f "$build/CMakeCache.txt"
 fi
-cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+# The preset "windows" holds the fixed part (Ninja, Release, the mingw-w64 toolchain,
+# the build machine's Qt tools); the cached Qt's folder and the Wine runner are found here.
+cmake -S "$root" --preset windows -B "$build" \
     -DCMAKE_PREFIX_PATH="$qt" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/wine/wine_test.sh;$build/wine-test;$dll_dirs" \
     "${@:2}"
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}"

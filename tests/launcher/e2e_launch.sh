@@ -39,8 +39,8 @@ trap end_started EXIT
 start_launcher() {
     env "$marker" "$build/tarvik_launcher" &
     launcher_pid=$!
-    launcher_window=$(wait_window 20 --name '^Tarvik Launcher$') || fail "no window titled 'Tarvik Launcher' appeared"
-    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended on its own"
+    launcher_window=$(wait_window 20 --name '^Tarvik Launcher$') || die "no window titled 'Tarvik Launcher' appeared"
+    kill -0 "$launcher_pid" 2>/dev/null || die "the launcher ended on its own"
     # Let the window settle before the pointer or the keys come.
     sleep 1
 }
@@ -49,16 +49,16 @@ start_launcher() {
 expect_cipher_window() {
     local how=$1 cipher_window name cipher_pid
     cipher_window=$(wait_window 20 --name 'koder/dekoder') ||
-        fail "no window titled '$cipher_title' appeared within 20 s of the $how"
+        die "no window titled '$cipher_title' appeared within 20 s of the $how"
     name=$(xdotool getwindowname "$cipher_window")
-    [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name', not '$cipher_title'"
+    [ "$name" = "$cipher_title" ] || die "the window that appeared is titled '$name', not '$cipher_title'"
     cipher_pid=$(xdotool getwindowpid "$cipher_window" 2>/dev/null || true)
-    [[ -n $cipher_pid && $cipher_pid != "$launcher_pid" ]] || fail "the cipher window is not a process of its own"
-    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
+    [[ -n $cipher_pid && $cipher_pid != "$launcher_pid" ]] || die "the cipher window is not a process of its own"
+    kill -0 "$launcher_pid" 2>/dev/null || die "the launcher did not stay open after the start"
     echo "PASS: the $how started the cipher window (pid $cipher_pid) from the launcher (pid $launcher_pid)"
 }
 
-cd "$build" || fail "cannot enter $build"
+cd "$build" || die "cannot enter $build"
 
 start_launcher
 click_play "$launcher_window"
@@ -68,12 +68,12 @@ expect_cipher_window "click on WŁĄCZ"
 end_run() {
     end_started
     wait "$launcher_pid" 2>/dev/null
-    [ -z "$(pids_with_marker "$marker")" ] || fail "the processes of the $1 run did not end"
+    [ -z "$(pids_with_marker "$marker")" ] || die "the processes of the $1 run did not end"
     for _ in $(seq 50); do
         [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] && break
         sleep 0.1
     done
-    [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] || fail "the windows of the $1 run did not close"
+    [ -z "$(xdotool search --name '^Tarvik Launcher$|koder/dekoder' 2>/dev/null)" ] || die "the windows of the $1 run did not close"
 }
 
 # The keyboard alone, in a fresh launcher: nothing of the first run is left.
@@ -82,9 +82,9 @@ start_launcher
 # The pointer leaves the window, so no press of it can reach "WŁĄCZ". The window
 # gets the keyboard and opens with the focus on the version box: two Tabs lead
 # over "SETTINGS" to "WŁĄCZ", and Return presses it.
-xdotool mousemove 1200 1000 || fail "cannot move the pointer away"
-timeout 10 xdotool windowfocus --sync "$launcher_window" || fail "cannot give the launcher the keyboard"
-xdotool key --window "$launcher_window" --delay 150 Tab Tab Return || fail "cannot type into the launcher"
+xdotool mousemove 1200 1000 || die "cannot move the pointer away"
+timeout 10 xdotool windowfocus --sync "$launcher_window" || die "cannot give the launcher the keyboard"
+xdotool key --window "$launcher_window" --delay 150 Tab Tab Return || die "cannot type into the launcher"
 expect_cipher_window "keys Tab Tab Return"
 
 # From a folder with a planted data/tarvik.exe, as a terminal in Downloads would be.
@@ -96,10 +96,10 @@ printf '#!/bin/sh
 touch "%s/planted_ran"
 ' "$planted" >"$planted/data/tarvik.exe"
 chmod +x "$planted/data/tarvik.exe"
-cd "$planted" || fail "cannot enter $planted"
+cd "$planted" || die "cannot enter $planted"
 start_launcher
 click_play "$launcher_window"
 expect_cipher_window "click on WŁĄCZ in a folder with a planted data/tarvik.exe"
-[ ! -e "$planted/planted_ran" ] || fail "the launcher ran the data/tarvik.exe of its working folder"
+[ ! -e "$planted/planted_ran" ] || die "the launcher ran the data/tarvik.exe of its working folder"
 echo "PASS: the planted data/tarvik.exe of the working folder did not run"
 exit 0

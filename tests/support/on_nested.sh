@@ -26,10 +26,10 @@ if [ $# -eq 0 ] || ! [[ $compositor =~ ^(mutter|kwin)$ ]]; then
     echo "usage: on_nested.sh [--size WIDTHxHEIGHT] mutter|kwin COMMAND..." >&2
     exit 2
 fi
-[ -n "${DISPLAY:-}" ] || fail "$compositor runs nested in an X display (run this under xvfb-run -a)."
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "$compositor needs a session bus (run this under dbus-run-session)."
+[ -n "${DISPLAY:-}" ] || die "$compositor runs nested in an X display (run this under xvfb-run -a)."
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || die "$compositor needs a session bus (run this under dbus-run-session)."
 
-runtime=$(private_runtime_dir) || fail "cannot make a runtime folder"
+runtime=$(private_runtime_dir) || die "cannot make a runtime folder"
 socket="tarvik-$$-$RANDOM"
 pid=
 finish() {
@@ -45,16 +45,16 @@ trap finish EXIT
 mkdir "$runtime/config"
 case $compositor in
 mutter)
-    command -v mutter >/dev/null || fail "mutter is not installed (make test installs it)."
+    command -v mutter >/dev/null || die "mutter is not installed (make test installs it)."
     XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime/config GSETTINGS_BACKEND=memory \
         MUTTER_DEBUG_DUMMY_MODE_SPECS="${width}x$height" MUTTER_VERBOSE=1 MUTTER_DEBUG=geometry \
         mutter --wayland --nested --no-x11 --wayland-display="$socket" >"$runtime/log" 2>&1 &
     ;;
 kwin)
-    command -v kwin_wayland >/dev/null || fail "kwin_wayland is not installed (make test installs it)."
+    command -v kwin_wayland >/dev/null || die "kwin_wayland is not installed (make test installs it)."
     # kwin_wayland carries the file capability cap_sys_resource, and a container
     # without that capability refuses to start it; a copy of it has none.
-    cp "$(command -v kwin_wayland)" "$runtime/kwin_wayland" || fail "cannot copy kwin_wayland"
+    cp "$(command -v kwin_wayland)" "$runtime/kwin_wayland" || die "cannot copy kwin_wayland"
     XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime/config \
         "$runtime/kwin_wayland" --x11-display "$DISPLAY" --socket "$socket" --width "$width" --height "$height" \
         >"$runtime/log" 2>&1 &
@@ -65,7 +65,7 @@ wait_compositor "$pid" "$runtime/$socket" "$runtime/log" "$compositor"
 # Its window is found by its _NET_WM_PID, which both set; neither sets a WM_CLASS, and
 # their window names differ (KWin's names the socket).
 TARVIK_COMPOSITOR_WINDOW=$(wait_window 20 --pid "$pid") ||
-    fail "the window of $compositor did not appear on the X display"
+    die "the window of $compositor did not appear on the X display"
 export TARVIK_COMPOSITOR_WINDOW TARVIK_COMPOSITOR_LOG=$runtime/log
 enter_nested "$TARVIK_COMPOSITOR_WINDOW"
 

@@ -16,14 +16,14 @@ backend=(--backend=headless-backend.so)
 nested=
 if [ "${1:-}" = --nested ]; then
     shift
-    [ -n "${DISPLAY:-}" ] || fail "--nested needs an X display (run under xvfb-run -a)."
+    [ -n "${DISPLAY:-}" ] || die "--nested needs an X display (run under xvfb-run -a)."
     backend=(--backend=x11-backend.so --use-pixman --width=1024 --height=768)
     nested=1
 fi
 [ $# -gt 0 ] || { echo "usage: on_weston.sh [--nested] COMMAND..." >&2; exit 2; }
-command -v weston >/dev/null || fail "weston is not installed (make test installs it)."
+command -v weston >/dev/null || die "weston is not installed (make test installs it)."
 
-runtime=$(private_runtime_dir) || fail "cannot make a runtime folder"
+runtime=$(private_runtime_dir) || die "cannot make a runtime folder"
 socket="tarvik-$$-$RANDOM"
 weston_pid=
 finish() {
@@ -49,7 +49,7 @@ weston_pid=$!
 wait_compositor "$weston_pid" "$runtime/$socket" "$runtime/weston.log" weston
 if [ -n "$nested" ]; then
     TARVIK_COMPOSITOR_WINDOW=$(wait_window 20 --class '^Weston Compositor$') ||
-        fail "weston's window did not appear on the X display"
+        die "weston's window did not appear on the X display"
     export TARVIK_COMPOSITOR_WINDOW
     # Weston follows the X pointer only once it has entered its window from outside.
     enter_nested "$TARVIK_COMPOSITOR_WINDOW"

@@ -14,8 +14,8 @@ build=${1:?usage: no_traces_e2e.sh <build dir>}
 cipher_title='Tarvik – koder/dekoder'
 probe=("/usr/bin/python3" "$here/atspi_probe.py")
 
-[ -n "${DISPLAY:-}" ] || fail "no X display; run this under xvfb-run -a"
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session bus; run this under dbus-run-session"
+[ -n "${DISPLAY:-}" ] || die "no X display; run this under xvfb-run -a"
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || die "no session bus; run this under dbus-run-session"
 need_built "$build/data/tarvik.exe"
 program=$(cd "$build/data" && pwd)/tarvik.exe
 

@@ -45,15 +45,15 @@ build=${2:?usage: title_bar_e2e.sh weston|mutter <build dir>}
 
 # The whole table: each row on a compositor of its own, one line for each row.
 run_table() {
-    [ -n "${DISPLAY:-}" ] || fail "no X display; run this under xvfb-run -a"
-    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session bus; run this under dbus-run-session"
+    [ -n "${DISPLAY:-}" ] || die "no X display; run this under xvfb-run -a"
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || die "no session bus; run this under dbus-run-session"
     need_built "$build/tarvik_launcher"
     need_built "$build/data/tarvik.exe"
     local nest row passed=0 failed=0
     case $compositor in
     weston) nest=("$here/../support/on_weston.sh" --nested) ;;
     mutter) nest=("$here/../support/on_nested.sh" --size 1400x900 mutter) ;;
-    *) fail "unknown compositor '$compositor'" ;;
+    *) die "unknown compositor '$compositor'" ;;
     esac
     for row in "${rows[@]}"; do
         # shellcheck disable=SC2086 # a row is two words
@@ -125,10 +125,10 @@ pointer_to() {
 # Clicks the middle of the widget NAME of the window TITLE.
 click_widget() {
     local title=$1 name=$2 x y w h
-    locate "$title" || fail "no window '$title'"
-    read -r x y w h < <("${probe[@]}" box "$app" "$title" "$name") || fail "no '$name' in '$title'"
-    pointer_to $((fx + border + x + w / 2)) $((fy + bar + y + h / 2)) || fail "cannot move the pointer"
-    xdotool click 1 || fail "cannot click '$name'"
+    locate "$title" || die "no window '$title'"
+    read -r x y w h < <("${probe[@]}" box "$app" "$title" "$name") || die "no '$name' in '$title'"
+    pointer_to $((fx + border + x + w / 2)) $((fy + bar + y + h / 2)) || die "cannot move the pointer"
+    xdotool click 1 || die "cannot click '$name'"
 }
 
 # The pointer passes over the frame "X Y WIDTH HEIGHT" of the window, on the widgets
@@ -152,14 +152,14 @@ hover_frame() {
 }
 
 press() {
-    pointer_to $((fx + fw - button_from_right[$1])) $((fy + bar / 2)) || fail "cannot move the pointer"
+    pointer_to $((fx + fw - button_from_right[$1])) $((fy + bar / 2)) || die "cannot move the pointer"
     sleep 0.3
-    xdotool click 1 || fail "cannot click '$1'"
+    xdotool click 1 || die "cannot click '$1'"
 }
 
 no_protocol_error() {
     if grep -qi 'protocol error\|fatal error' "$program_log"; then
-        fail "after '$button' on '$title' $(tr '\n' ' ' <"$program_log")"
+        die "after '$button' on '$title' $(tr '\n' ' ' <"$program_log")"
     fi
 }
 
@@ -175,8 +175,8 @@ frame_changes_from() {
 
 expect_text_kept() {
     local got
-    got=$("${probe[@]}" text tarvik "$cipher_title" 'Wejście:') || fail "cannot read 'Wejście:'"
-    [ "$got" = abc ] || fail "after '$button' on '$title' 'Wejście:' holds '$got', not 'abc'"
+    got=$("${probe[@]}" text tarvik "$cipher_title" 'Wejście:') || die "cannot read 'Wejście:'"
+    [ "$got" = abc ] || die "after '$button' on '$title' 'Wejście:' holds '$got', not 'abc'"
 }
 
 run_row() {
@@ -189,7 +189,7 @@ run_row() {
     # field of Qt's Wayland input method has the focus, over the cipher window's
     # buttons: Qt's own compose input method in its place.
     export QT_IM_MODULE=compose
-    cd "$build" || fail "cannot enter $build"
+    cd "$build" || die "cannot enter $build"
     if [ "$window" = launcher ]; then
         app=tarvik_launcher title='Tarvik Launcher' hover_names=(SETTINGS)
         ./tarvik_launcher 2>"$program_log" &
@@ -198,13 +198,13 @@ run_row() {
         ./data/tarvik.exe 2>"$program_log" &
     fi
     started+=($!)
-    locate "$title" || fail "no window '$title' appeared"
+    locate "$title" || die "no window '$title' appeared"
     if [ "$app" = tarvik ]; then
         click_widget "$cipher_title" 'Wejście:'
-        xdotool type --delay 50 abc || fail "cannot type"
+        xdotool type --delay 50 abc || die "cannot type"
         local deadline=$((SECONDS + 10))
         until [ "$("${probe[@]}" text tarvik "$cipher_title" 'Wejście:')" = abc ]; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "'Wejście:' did not take the typing"
+            [ "$SECONDS" -lt "$deadline" ] || die "'Wejście:' did not take the typing"
             sleep 0.2
         done
     fi
@@ -216,16 +216,16 @@ run_row() {
     box)
         # A plugboard pair of a letter and a digit is a setting that the check refuses.
         click_widget "$cipher_title" 'Plugboard (np. AB CD EF):'
-        xdotool type A1 || fail "cannot type"
+        xdotool type A1 || die "cannot type"
         click_widget "$cipher_title" 'Szyfruj / Odszyfruj'
         title='Błąd konfiguracji' hover_names=(OK)
         ;;
     esac
     window_id=
-    locate "$title" || fail "no window '$title' appeared"
+    locate "$title" || die "no window '$title' appeared"
     sleep 0.5
     local normal_frame="$fx $fy $fw $fh" normal_size size
-    normal_size=$(content_size "$title") || fail "cannot read the size of '$title'"
+    normal_size=$(content_size "$title") || die "cannot read the size of '$title'"
 
     press "$button"
     # Where the window was, so that it draws itself anew wherever the compositor has
@@ -233,7 +233,7 @@ run_row() {
     hover_frame "$normal_frame"
     no_protocol_error
     if [ "$button" = maximise ]; then
-        frame_changes_from "$normal_frame" || { no_protocol_error; fail "'$title' did not change after 'maximise'"; }
+        frame_changes_from "$normal_frame" || { no_protocol_error; die "'$title' did not change after 'maximise'"; }
         echo "'$title' maximised: frame $fw x $fh at ($fx, $fy), content $(content_size "$title")"
         hover_frame "$fx $fy $fw $fh"
         no_protocol_error
@@ -242,7 +242,7 @@ run_row() {
         no_protocol_error
         local deadline=$((SECONDS + 10))
         until size=$(content_size "$title") && [ "$size" = "$normal_size" ]; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "'$title' is ${size:-gone} after the second 'maximise', not $normal_size"
+            [ "$SECONDS" -lt "$deadline" ] || die "'$title' is ${size:-gone} after the second 'maximise', not $normal_size"
             sleep 0.2
         done
         hover_frame "$normal_frame"
@@ -256,20 +256,20 @@ run_row() {
     if [ -n "$main_ends" ]; then
         local status deadline=$((SECONDS + 10))
         while kill -0 "$pid" 2>/dev/null; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the program still runs after 'close' on '$title'"
+            [ "$SECONDS" -lt "$deadline" ] || die "the program still runs after 'close' on '$title'"
             sleep 0.2
         done
         wait "$pid"
         status=$?
-        [ "$status" -eq 0 ] || fail "the program ended with status $status after 'close' on '$title'"
+        [ "$status" -eq 0 ] || die "the program ended with status $status after 'close' on '$title'"
         echo "PASS ($fail_scope): the program ended with status 0"
         return 0
     fi
-    kill -0 "$pid" 2>/dev/null || fail "the program ended after '$button' on '$title'"
+    kill -0 "$pid" 2>/dev/null || die "the program ended after '$button' on '$title'"
     if [ "$button" = close ]; then
         local deadline=$((SECONDS + 10))
         while "${probe[@]}" windows tarvik | grep -qxF "$title"; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "'$title' is still open after 'close'"
+            [ "$SECONDS" -lt "$deadline" ] || die "'$title' is still open after 'close'"
             sleep 0.2
         done
     fi
@@ -277,7 +277,7 @@ run_row() {
         expect_text_kept
         echo "PASS ($fail_scope): the program runs, 'Wejście:' still holds 'abc'"
     else
-        content_size "$title" >/dev/null || fail "'$title' no longer answers"
+        content_size "$title" >/dev/null || die "'$title' no longer answers"
         echo "PASS ($fail_scope): the program runs"
     fi
 }

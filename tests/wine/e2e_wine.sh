@@ -71,7 +71,7 @@ trap end_all EXIT
 
 new_prefix() {
     prefixes+=("$WINE_SCRATCH/$1")
-    wine_prefix "$WINE_SCRATCH/$1" || fail "no Wine prefix"
+    wine_prefix "$WINE_SCRATCH/$1" || die "no Wine prefix"
 }
 
 # The process of a window: Wine gives each window its Unix process id. Called in a
@@ -87,13 +87,13 @@ press_and_expect_cipher() {
     # Let the window settle before the pointer comes.
     sleep 1
     click_play "$launcher_window"
-    cipher_window=$(wait_window 30 --name 'koder/dekoder') || fail "no window titled '$cipher_title' within 30 s of the click"
+    cipher_window=$(wait_window 30 --name 'koder/dekoder') || die "no window titled '$cipher_title' within 30 s of the click"
     name=$(xdotool getwindowname "$cipher_window")
-    [ "$name" = "$cipher_title" ] || fail "the window that appeared is titled '$name'"
-    cipher_pid=$(window_pid "$cipher_window") || fail "the cipher window names no process"
+    [ "$name" = "$cipher_title" ] || die "the window that appeared is titled '$name'"
+    cipher_pid=$(window_pid "$cipher_window") || die "the cipher window names no process"
     pids+=("$cipher_pid")
-    [ "$cipher_pid" != "$launcher_pid" ] || fail "the cipher window is not a process of its own"
-    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher did not stay open after the start"
+    [ "$cipher_pid" != "$launcher_pid" ] || die "the cipher window is not a process of its own"
+    kill -0 "$launcher_pid" 2>/dev/null || die "the launcher did not stay open after the start"
     echo "  the click on WŁĄCZ started the cipher window (pid $cipher_pid)"
     kill "$cipher_pid"
 }
@@ -117,12 +117,12 @@ prefix_launchers() {
 check_version() {
     local file=$1 details line numbers=$version
     while [ "$(tr -cd . <<<"$numbers" | wc -c)" -lt 3 ]; do numbers+=.0; done
-    details=$(inspect version "$file") || fail "no version details in $file: $details"
-    grep -qx 'Translation=0415[0-9a-f]\{4\}' <<<"$details" || fail "the version details of $file are not Polish: $details"
+    details=$(inspect version "$file") || die "no version details in $file: $details"
+    grep -qx 'Translation=0415[0-9a-f]\{4\}' <<<"$details" || die "the version details of $file are not Polish: $details"
     for line in "ProductName=Tarvik" "ProductVersion=$version" "FileVersion=$version" "CompanyName=Tarvik" \
         "LegalCopyright=© 2026 Tarvik" "fixed.FileVersion=$numbers" "fixed.ProductVersion=$numbers" \
         "FileDescription=$2" "OriginalFilename=$3" "InternalName=$4"; do
-        grep -qxF "$line" <<<"$details" || fail "the version details of $file lack '$line': $details"
+        grep -qxF "$line" <<<"$details" || die "the version details of $file lack '$line': $details"
     done
 }
 
@@ -132,7 +132,7 @@ check_version() {
 check_licences() {
     local file phrase
     while IFS='|' read -r file phrase; do
-        grep -qF "$phrase" "$1/licenses/$file" 2>/dev/null || fail "the $2's licenses\\$file is not there or lacks '$phrase'"
+        grep -qF "$phrase" "$1/licenses/$file" 2>/dev/null || die "the $2's licenses\\$file is not there or lacks '$phrase'"
     done <<'LICENCES'
 LGPL-3|GNU LESSER GENERAL PUBLIC LICENSE
 GPL-3|GNU GENERAL PUBLIC LICENSE
@@ -156,10 +156,10 @@ wait_page() {
             grep -qxF "$line" <<<"$page" || { missing=$line; break; }
         done
         [ -z "$missing" ] && break
-        [ "$SECONDS" -lt "$deadline" ] || fail "the installer did not show '$missing' within 60 s; it shows: $page"
+        [ "$SECONDS" -lt "$deadline" ] || die "the installer did not show '$missing' within 60 s; it shows: $page"
         sleep 0.2
     done
-    ! grep -q Nullsoft <<<"$page" || fail "the installer names Nullsoft: $page"
+    ! grep -q Nullsoft <<<"$page" || die "the installer names Nullsoft: $page"
 }
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvik'
@@ -170,7 +170,7 @@ user_uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tar
 read_entry() {
     local deadline=$((SECONDS + 30))
     until entry=$(timeout 60 "$WINE" reg query "$1" 2>&1 | tr -d '\r'); do
-        [ "$SECONDS" -lt "$deadline" ] || fail "no uninstall entry $1 in the registry: $entry"
+        [ "$SECONDS" -lt "$deadline" ] || die "no uninstall entry $1 in the registry: $entry"
         sleep 0.5
     done
 }
@@ -180,7 +180,7 @@ check_entry() {
     local name expected value
     while IFS='|' read -r name expected; do
         value=$(sed -n "s/^ *$name  *\(REG_[A-Z]*\)  *\(.*\)$/\1 \2/p" <<<"$entry")
-        [ "$value" = "$expected" ] || fail "the uninstall entry's $name is '$value', not '$expected': $entry"
+        [ "$value" = "$expected" ] || die "the uninstall entry's $name is '$value', not '$expected': $entry"
     done <<ENTRY
 DisplayName|REG_SZ Tarvik
 DisplayVersion|REG_SZ $version
@@ -194,7 +194,7 @@ ENTRY
 
 # Checks that the registry holds no key $1 after $2.
 no_entry() {
-    ! timeout 60 "$WINE" reg query "$1" >/dev/null 2>&1 || fail "$2 left the registry key $1"
+    ! timeout 60 "$WINE" reg query "$1" >/dev/null 2>&1 || die "$2 left the registry key $1"
 }
 
 # Waits up to 30 s until the folder $1 is gone: the uninstaller works from a copy of
@@ -209,65 +209,65 @@ wait_gone() {
 echo "1. $(basename "${zips[0]}") in a fresh folder"
 new_prefix zip-prefix
 mkdir "$WINE_SCRATCH/unzipped"
-(cd "$WINE_SCRATCH/unzipped" && cmake -E tar xf "${zips[0]}") || fail "cannot unpack ${zips[0]}"
+(cd "$WINE_SCRATCH/unzipped" && cmake -E tar xf "${zips[0]}") || die "cannot unpack ${zips[0]}"
 dist=$(find "$WINE_SCRATCH/unzipped" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-[[ -f $dist/tarvik_launcher.exe && -f $dist/data/tarvik.exe ]] || fail "the .zip lacks the programs"
+[[ -f $dist/tarvik_launcher.exe && -f $dist/data/tarvik.exe ]] || die "the .zip lacks the programs"
 check_licences "$dist" .zip
 
 (cd "$dist/data" && exec "$WINE" tarvik.exe) &
 pids+=($!)
 alone_pid=$!
-window=$(wait_window 30 --name 'koder/dekoder') || fail "data\\tarvik.exe started on its own showed no window"
-[ "$(xdotool getwindowname "$window")" = "$cipher_title" ] || fail "data\\tarvik.exe shows a wrong title"
+window=$(wait_window 30 --name 'koder/dekoder') || die "data\\tarvik.exe started on its own showed no window"
+[ "$(xdotool getwindowname "$window")" = "$cipher_title" ] || die "data\\tarvik.exe shows a wrong title"
 printf '  %s\n' 'data\tarvik.exe started on its own'
 end_processes "$alone_pid"
 
 (cd "$dist" && exec "$WINE" tarvik_launcher.exe) &
 launcher_pid=$!
 pids+=("$launcher_pid")
-window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "no window titled 'Tarvik Launcher' appeared"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || die "no window titled 'Tarvik Launcher' appeared"
 press_and_expect_cipher "$window" "$launcher_pid"
 end_processes "$launcher_pid"
 
 # A folder with a program planted at data\tarvik.exe, as Downloads may hold one.
 planted=$WINE_SCRATCH/planted
 mkdir -p "$planted/data"
-cp "$planted_program" "$planted/data/tarvik.exe" || fail "cannot plant the stand-in"
+cp "$planted_program" "$planted/data/tarvik.exe" || die "cannot plant the stand-in"
 (cd "$planted" && exec "$WINE" "$dist/tarvik_launcher.exe") &
 launcher_pid=$!
 pids+=("$launcher_pid")
-window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the launcher started from another folder showed no window"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || die "the launcher started from another folder showed no window"
 press_and_expect_cipher "$window" "$launcher_pid"
-[ ! -e "$planted/planted_started.txt" ] || fail "the launcher ran the data\\tarvik.exe of its working folder"
+[ ! -e "$planted/planted_started.txt" ] || die "the launcher ran the data\\tarvik.exe of its working folder"
 printf '  %s\n' 'started from a folder with a planted data\tarvik.exe, the launcher started its own'
 end_processes "$launcher_pid"
 wine_end
 
 echo "2. $(basename "${setups[0]}") run silently"
 new_prefix setup-prefix
-timeout 120 "$WINE" "${setups[0]}" /S || fail "the installer failed"
+timeout 120 "$WINE" "${setups[0]}" /S || die "the installer failed"
 # The finish page, which would start the launcher, is no part of a silent install.
-[ -z "$(prefix_launchers)" ] || fail "the silent install started the launcher"
+[ -z "$(prefix_launchers)" ] || die "the silent install started the launcher"
 program_files="$WINEPREFIX/drive_c/Program Files/Tarvik"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvik"
 for file in tarvik_launcher.exe data/tarvik.exe data/tarvik.ico data/hero.png data/hero@2x.png uninstall.exe; do
-    [ -f "$program_files/$file" ] || fail "the installer did not install $file"
+    [ -f "$program_files/$file" ] || die "the installer did not install $file"
 done
 check_licences "$program_files" installer
-[ -f "$menu/Tarvik Launcher.lnk" ] || fail "no Start-menu entry 'Tarvik Launcher'"
-[ -f "$menu/Tarvik – koder-dekoder.lnk" ] || fail "no Start-menu entry for the cipher window"
+[ -f "$menu/Tarvik Launcher.lnk" ] || die "no Start-menu entry 'Tarvik Launcher'"
+[ -f "$menu/Tarvik – koder-dekoder.lnk" ] || die "no Start-menu entry for the cipher window"
 iconv -f UTF-16 -t UTF-8 "$menu/desktop.ini" | grep -qxF $'Tarvik – koder-dekoder.lnk=Tarvik – koder/dekoder\r' \
-    || fail "the Start menu does not name the cipher window 'Tarvik – koder/dekoder'"
+    || die "the Start menu does not name the cipher window 'Tarvik – koder/dekoder'"
 read_entry "$uninstall_key"
 check_entry 'C:\Program Files\Tarvik'
 no_entry "$user_uninstall_key" "the install for all users"
 # Windows' list of programs takes the size in KiB; the uninstaller may be left out.
 estimated=$(sed -n 's/^ *EstimatedSize  *REG_DWORD  *0x\([0-9a-fA-F]*\)$/\1/p' <<<"$entry")
-[ -n "$estimated" ] || fail "the uninstall entry has no EstimatedSize as a DWORD: $entry"
+[ -n "$estimated" ] || die "the uninstall entry has no EstimatedSize as a DWORD: $entry"
 estimated=$((16#$estimated))
 installed=$(find "$program_files" -type f -printf '%s\n' | awk '{ sum += $1 } END { printf "%d", sum / 1024 }')
 ((100 * (estimated - installed) <= installed && 100 * (installed - estimated) <= installed)) ||
-    fail "the uninstall entry's EstimatedSize is $estimated KiB, the installed files take $installed KiB"
+    die "the uninstall entry's EstimatedSize is $estimated KiB, the installed files take $installed KiB"
 echo "  the uninstall entry: $(grep -c REG_ <<<"$entry") values, EstimatedSize $estimated KiB"
 
 check_version "${setups[0]}" "Instalator programu Tarvik" "Tarvik-$version-setup.exe" "Tarvik-$version-setup"
@@ -276,39 +276,39 @@ check_version 'C:\Program Files\Tarvik\data\tarvik.exe' "$cipher_title" tarvik.e
 echo "  the installer and both programs carry their version details"
 
 timeout 60 "$WINE" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tarvik\Tarvik Launcher.lnk' \
-    || fail "cannot start the Start-menu entry 'Tarvik Launcher'"
-window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the installed launcher showed no window"
-launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+    || die "cannot start the Start-menu entry 'Tarvik Launcher'"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || die "the installed launcher showed no window"
+launcher_pid=$(window_pid "$window") || die "the launcher window names no process"
 pids+=("$launcher_pid")
 press_and_expect_cipher "$window" "$launcher_pid"
 # The launcher, and the cipher window before it, end before the uninstaller runs.
 end_processes "${pids[@]}"
 
-timeout 60 "$WINE" 'C:\Program Files\Tarvik\uninstall.exe' /S || fail "the uninstaller failed"
+timeout 60 "$WINE" 'C:\Program Files\Tarvik\uninstall.exe' /S || die "the uninstaller failed"
 wait_gone "$program_files"
 wait_gone "$menu"
-[ ! -e "$program_files" ] || fail "the uninstaller left $(find "$program_files" | head -n 5 | tr '\n' ' ')"
-[ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
+[ ! -e "$program_files" ] || die "the uninstaller left $(find "$program_files" | head -n 5 | tr '\n' ' ')"
+[ ! -e "$menu" ] || die "the uninstaller left the Start-menu folder"
 no_entry "$uninstall_key" "the uninstaller"
 echo "  installed, started from the Start menu, uninstalled without a trace"
 wine_end
 
 echo "3. $(basename "${setups[0]}") run silently, only for the user (/CurrentUser)"
 new_prefix user-prefix
-timeout 120 "$WINE" "${setups[0]}" /S /CurrentUser || fail "the install for the user failed"
+timeout 120 "$WINE" "${setups[0]}" /S /CurrentUser || die "the install for the user failed"
 # Wine names the user's profile folder after the Unix user.
 user_name=$(id -un)
 user_programs="$WINEPREFIX/drive_c/users/$user_name/AppData/Local/Programs/Tarvik"
 user_menu="$WINEPREFIX/drive_c/users/$user_name/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tarvik"
 installed_list=$(cd "$dist" && find . -type f | sort)
 for file in $installed_list uninstall.exe; do
-    [ -f "$user_programs/$file" ] || fail "the install for the user did not put $file into his programs folder"
+    [ -f "$user_programs/$file" ] || die "the install for the user did not put $file into his programs folder"
 done
-[ ! -e "$program_files" ] || fail "the install for the user wrote into Program Files"
+[ ! -e "$program_files" ] || die "the install for the user wrote into Program Files"
 for link in "Tarvik Launcher.lnk" "Tarvik – koder-dekoder.lnk"; do
-    [ -f "$user_menu/$link" ] || fail "the install for the user made no entry $link in his own Start menu"
+    [ -f "$user_menu/$link" ] || die "the install for the user made no entry $link in his own Start menu"
 done
-[ ! -e "$menu" ] || fail "the install for the user wrote into the common Start menu"
+[ ! -e "$menu" ] || die "the install for the user wrote into the common Start menu"
 user_folder="C:\\users\\$user_name\\AppData\\Local\\Programs\\Tarvik"
 read_entry "$user_uninstall_key"
 check_entry "$user_folder"
@@ -316,21 +316,21 @@ no_entry "$uninstall_key" "the install for the user"
 echo "  installed into $user_folder, its uninstall entry in HKCU"
 
 timeout 60 "$WINE" start "C:\\users\\$user_name\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Tarvik\\Tarvik Launcher.lnk" ||
-    fail "cannot start the user's Start-menu entry 'Tarvik Launcher'"
-window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the launcher installed for the user showed no window"
-launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+    die "cannot start the user's Start-menu entry 'Tarvik Launcher'"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || die "the launcher installed for the user showed no window"
+launcher_pid=$(window_pid "$window") || die "the launcher window names no process"
 pids+=("$launcher_pid")
 press_and_expect_cipher "$window" "$launcher_pid"
 end_processes "${pids[@]}"
 
 # A key file that the user saved into the installed folder.
 printf 'DATA: 2026-12-20\r\n' >"$user_programs/moje klucze.txt"
-timeout 60 "$WINE" "$user_folder\\uninstall.exe" /S || fail "the uninstaller of the user's install failed"
+timeout 60 "$WINE" "$user_folder\\uninstall.exe" /S || die "the uninstaller of the user's install failed"
 wait_gone "$user_programs/uninstall.exe"
 wait_gone "$user_menu"
 kept=$(cd "$user_programs" 2>/dev/null && find . -mindepth 1 | sort)
-[ "$kept" = "./moje klucze.txt" ] || fail "the uninstaller left in the user's folder not only his file: $kept"
-[ ! -e "$user_menu" ] || fail "the uninstaller left the user's Start-menu folder"
+[ "$kept" = "./moje klucze.txt" ] || die "the uninstaller left in the user's folder not only his file: $kept"
+[ ! -e "$user_menu" ] || die "the uninstaller left the user's Start-menu folder"
 no_entry "$user_uninstall_key" "the uninstaller of the user's install"
 echo "  uninstalled: all that it brought is gone, the user's own file stays"
 wine_end
@@ -344,10 +344,10 @@ cp "$mine/qt.conf" "$WINE_SCRATCH/qt.conf"
 for mode in /AllUsers /CurrentUser; do
     timeout 120 "$WINE" "${setups[0]}" /S "$mode" '/D=C:\Moje'
     status=$?
-    [ "$status" -eq 2 ] || fail "the installer ($mode) into a folder with a user's files ended with $status, not 2"
+    [ "$status" -eq 2 ] || die "the installer ($mode) into a folder with a user's files ended with $status, not 2"
     written=$(cd "$mine" && find . -mindepth 1)
-    [ "$written" = ./qt.conf ] || fail "the installer ($mode) wrote into the user's folder: $written"
-    cmp -s "$mine/qt.conf" "$WINE_SCRATCH/qt.conf" || fail "the installer ($mode) changed the user's qt.conf"
+    [ "$written" = ./qt.conf ] || die "the installer ($mode) wrote into the user's folder: $written"
+    cmp -s "$mine/qt.conf" "$WINE_SCRATCH/qt.conf" || die "the installer ($mode) changed the user's qt.conf"
     no_entry "$uninstall_key" "the refused install ($mode)"
     no_entry "$user_uninstall_key" "the refused install ($mode)"
 done
@@ -364,55 +364,55 @@ setup_pid=$!
 pids+=("$setup_pid")
 wait_page $'Static\tWitamy w kreatorze instalacji Tarvik '"$version" $'Button\t&Dalej >'
 echo "  the welcome page"
-xdotool key Return || fail "cannot press Enter"
+xdotool key Return || die "cannot press Enter"
 wait_page $'Static\tWybierz użytkowników' \
     $'Button\tZainstaluj dla wszystkich użytkowników tego komputera\tchecked' \
     $'Button\tZainstaluj tylko dla mnie\tunchecked' $'Button\t&Dalej >'
 echo "  the page of the users, for all users chosen"
-xdotool key Return || fail "cannot press Enter"
+xdotool key Return || die "cannot press Enter"
 wait_page $'Static\tWybierz lokalizację dla instalacji' $'Edit\tC:\\Tarvik' $'Button\t&Zainstaluj'
 # The footer, where NSIS names itself unless told otherwise.
-grep -qxE $'Static\tTarvik '"${version//./[.]}"' ?' <<<"$page" || fail "the installer's footer is not 'Tarvik $version': $page"
+grep -qxE $'Static\tTarvik '"${version//./[.]}"' ?' <<<"$page" || die "the installer's footer is not 'Tarvik $version': $page"
 echo "  the folder page"
-xdotool key Return || fail "cannot press Enter"
+xdotool key Return || die "cannot press Enter"
 wait_page $'Static\tFolder „C:\\Tarvik” zawiera już inne pliki i nie jest wcześniejszą instalacją programu Tarvik. Instalator nie zastępuje cudzych plików: wybierz pusty folder albo taki, którego jeszcze nie ma.' \
     $'Button\tOK'
 echo "  the folder with the user's file refused"
-xdotool key Return || fail "cannot press Enter"
+xdotool key Return || die "cannot press Enter"
 wait_page $'Static\tWybierz lokalizację dla instalacji' $'Edit\tC:\\Tarvik' $'Button\t&Zainstaluj'
 [ "$(cd "$WINEPREFIX/drive_c/Tarvik" && find . -mindepth 1)" = ./notatki.txt ] ||
-    fail "the refused folder C:\\Tarvik changed: $(cd "$WINEPREFIX/drive_c/Tarvik" && find . -mindepth 1 | head -n 5)"
+    die "the refused folder C:\\Tarvik changed: $(cd "$WINEPREFIX/drive_c/Tarvik" && find . -mindepth 1 | head -n 5)"
 # The user takes his file away: the folder, empty now, is taken.
 rm "$WINEPREFIX/drive_c/Tarvik/notatki.txt"
-xdotool key Return || fail "cannot press Enter"
+xdotool key Return || die "cannot press Enter"
 wait_page $'Static\tZakończono instalację' $'Static\tInstalacja zakończona pomyślnie.' $'Button\t&Dalej >' \
     $'SysListView32\tUprawnienia folderu „C:\\Tarvik”: jak w Program Files'
 echo "  the progress page, at its end: the folder got the rights of Program Files"
-[ -f "$WINEPREFIX/drive_c/Tarvik/tarvik_launcher.exe" ] || fail "the installer did not install into C:\\Tarvik"
-xdotool key Return || fail "cannot press Enter"
+[ -f "$WINEPREFIX/drive_c/Tarvik/tarvik_launcher.exe" ] || die "the installer did not install into C:\\Tarvik"
+xdotool key Return || die "cannot press Enter"
 wait_page $'Static\tKończenie pracy kreatora instalacji Tarvik '"$version" \
     $'Button\tUruchom Tarvik Launcher\tchecked' $'Button\t&Zakończ'
 echo "  the finish page, with 'Uruchom Tarvik Launcher' checked"
-[ -z "$(prefix_launchers)" ] || fail "the launcher runs before the finish page's Enter"
-setup_process=$(inspect processes "$(basename "${setups[0]}")") || fail "the installer's process is not listed: $setup_process"
+[ -z "$(prefix_launchers)" ] || die "the launcher runs before the finish page's Enter"
+setup_process=$(inspect processes "$(basename "${setups[0]}")") || die "the installer's process is not listed: $setup_process"
 setup_windows_pid=$(cut -f1 <<<"$setup_process" | head -n 1)
-xdotool key Return || fail "cannot press Enter"
-window=$(wait_window 30 --name '^Tarvik Launcher$') || fail "the finish page did not start the launcher"
-launcher_pid=$(window_pid "$window") || fail "the launcher window names no process"
+xdotool key Return || die "cannot press Enter"
+window=$(wait_window 30 --name '^Tarvik Launcher$') || die "the finish page did not start the launcher"
+launcher_pid=$(window_pid "$window") || die "the launcher window names no process"
 pids+=("$launcher_pid")
-grep -qxF "$launcher_pid" <<<"$(prefix_launchers)" || fail "the window 'Tarvik Launcher' is not the installed launcher's"
+grep -qxF "$launcher_pid" <<<"$(prefix_launchers)" || die "the window 'Tarvik Launcher' is not the installed launcher's"
 # Started by Explorer, as the signed-in user, not by the installer with its rights.
-launcher_process=$(inspect processes tarvik_launcher.exe) || fail "the launcher's process is not listed: $launcher_process"
+launcher_process=$(inspect processes tarvik_launcher.exe) || die "the launcher's process is not listed: $launcher_process"
 IFS=$'\t' read -r _ parent_pid parent_name <<<"$launcher_process"
-[ "$parent_pid" != "$setup_windows_pid" ] || fail "the installer itself started the launcher (pid $parent_pid)"
-[[ -z $parent_name || ${parent_name,,} == explorer.exe ]] || fail "the launcher was started by $parent_name, not by Explorer"
+[ "$parent_pid" != "$setup_windows_pid" ] || die "the installer itself started the launcher (pid $parent_pid)"
+[[ -z $parent_name || ${parent_name,,} == explorer.exe ]] || die "the launcher was started by $parent_name, not by Explorer"
 [ "$(program_of "$launcher_pid")" = 'C:\Tarvik\tarvik_launcher.exe' ] ||
-    fail "the finish page started $(program_of "$launcher_pid"), not C:\\Tarvik\\tarvik_launcher.exe"
+    die "the finish page started $(program_of "$launcher_pid"), not C:\\Tarvik\\tarvik_launcher.exe"
 echo "  the finish page started the launcher through Explorer (parent ${parent_name:-ended}, pid $parent_pid), not as the installer's child (pid $setup_windows_pid)"
 for _ in $(seq 100); do
     kill -0 "$setup_pid" 2>/dev/null || break
     sleep 0.1
 done
-! kill -0 "$setup_pid" 2>/dev/null || fail "the installer did not end after the finish page"
+! kill -0 "$setup_pid" 2>/dev/null || die "the installer did not end after the finish page"
 press_and_expect_cipher "$window" "$launcher_pid"
 echo "PASS"

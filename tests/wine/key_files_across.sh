@@ -21,7 +21,7 @@ windows_tool=$(realpath "$windows_tool")
 # The Windows build's test runner: tests/wine/wine_test.sh with its prefix and its
 # DLL folders, as CMake keeps it for ctest.
 runner=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$windows_build/CMakeCache.txt" 2>/dev/null)
-[ -n "$runner" ] || fail "$windows_build names no Wine runner (make windows)"
+[ -n "$runner" ] || die "$windows_build names no Wine runner (make windows)"
 IFS=';' read -r -a runner <<<"$runner"
 
 scratch=$(mktemp -d)

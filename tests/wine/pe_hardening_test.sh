@@ -11,10 +11,10 @@ set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 build=${1:?usage: pe_hardening_test.sh WINDOWS_BUILD_DIR}
 folders=("$build"/*-windows-x64)
-[ -d "${folders[0]}" ] || { fail "no *-windows-x64 folder in $build (make windows)"; }
+[ -d "${folders[0]}" ] || { die "no *-windows-x64 folder in $build (make windows)"; }
 folder=${folders[0]}
 objdump=x86_64-w64-mingw32-objdump
-command -v "$objdump" >/dev/null || fail "$objdump is missing (Debian package binutils-mingw-w64-x86-64)"
+command -v "$objdump" >/dev/null || die "$objdump is missing (Debian package binutils-mingw-w64-x86-64)"
 
 failures=0
 # The compiler's runtime libraries as Debian ships them.

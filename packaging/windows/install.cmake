@@ -1,4 +1,6 @@
-# Windows: the programs' resources and the deployable folder. Under the install prefix:
+# Windows: the programs' resources and the deployable folder, included from the top
+# CMakeLists.txt as packaging/linux/package.cmake is on Linux; package.cmake beside it
+# is the script of the windows_package target. Under the install prefix:
 #   tarvik_launcher.exe        the launcher; its folder is its working folder
 #   data/tarvik.exe            the cipher program, with data/tarvik.ico, data/hero.png and data/hero@2x.png
 # In the cross build from Debian (mingw-w64), also beside each of the two programs its

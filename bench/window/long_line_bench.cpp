@@ -3,7 +3,8 @@
 // "Wejście:" as a paste puts it, then "Szyfruj / Odszyfruj" filling "Wyjście:"; each
 // step ends when the area's layout is done and its visible part painted.
 
-#include "bench/window/window_bench.h"
+#include "bench/bench_time.h"
+#include "bench/window/shown_window.h"
 #include "window/tarvik_gui.h"
 #include "window/text_area.h"
 

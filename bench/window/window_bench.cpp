@@ -1,7 +1,8 @@
 // The encrypt action against its floor: the window's own reading of the input area
 // and writing of the output area, with the same one-million-character text.
 
-#include "bench/window/window_bench.h"
+#include "bench/bench_time.h"
+#include "bench/window/shown_window.h"
 #include "engine/tarvik.h"
 #include "window/tarvik_gui.h"
 #include "window/text_area.h"
