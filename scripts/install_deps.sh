@@ -9,7 +9,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-dejavu-core fonts-symbola
-    xvfb xauth xdotool x11-utils libx11-dev
+    xvfb xauth xdotool xclip x11-utils libx11-dev
     qt6-wayland
     openbox weston mutter kwin-wayland imagemagick dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev appstream lintian devscripts

@@ -54,6 +54,9 @@
 #                                  AB CD EF and the start setting; the command PUT...,
 #                                  given the message as one more argument, puts it into
 #                                  "Wejście:", which has the keyboard focus
+#   paste_text TEXT                TEXT into the focused widget through the clipboard
+#                                  (xclip), the pasting program's pid added to
+#                                  paste_pids for the caller to end
 
 on_virtual_display() {
     xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
@@ -195,6 +198,16 @@ launcher_screenshots() {
         echo "The themes did not come out as expected (is SETTINGS where the click went?)" >&2
         return 1
     fi
+}
+
+# Pasted, not typed: xdotool types the Polish letters through modifiers or spare keys,
+# and now and then one of them is lost (under Wine, always).
+paste_pids=()
+paste_text() {
+    printf '%s' "$1" | xclip -selection clipboard -quiet 2>/dev/null &
+    paste_pids+=($!)
+    sleep 0.5
+    xdotool key ctrl+v
 }
 
 cipher_screenshot() {

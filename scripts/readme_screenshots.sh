@@ -18,14 +18,10 @@ if [ -z "${TARVIK_VIRTUAL_DISPLAY:-}" ]; then
     bash "$root/scripts/launcher_screenshots.sh" "$docs" "$build"
 fi
 rerun_on_virtual_display "$0" "$build"
-# With the Polish keymap the message's letters (ó, ł, ś) are keys of the map: through
-# the spare key that xdotool remaps for each of them, one was now and then lost.
-setxkbmap pl
-
 "$build/window/tarvik" &
 tarvik_pid=$!
-trap 'end_processes "$tarvik_pid"' EXIT
+trap 'end_processes "$tarvik_pid" "${paste_pids[@]}"' EXIT
 
 window=$(wait_window 20 --name 'koder/dekoder$') || { echo "No cipher window appeared" >&2; exit 1; }
-cipher_screenshot "$window" "$docs/cipher_window.png" xdotool type --delay 20
+cipher_screenshot "$window" "$docs/cipher_window.png" paste_text
 echo "Wrote $docs/cipher_window.png; look at all three pictures before committing them"

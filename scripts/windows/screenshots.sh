@@ -25,7 +25,7 @@ WINE_SCRATCH=$(mktemp -d)
 source "$root/scripts/wine_env.sh"
 pids=()
 end_all() {
-    end_processes "${pids[@]}"
+    end_processes "${pids[@]}" "${paste_pids[@]}"
     wine_end
     rm -rf "$WINE_SCRATCH"
 }
@@ -35,14 +35,6 @@ wine_prefix "$WINE_SCRATCH/prefix"
 # The window named $1, waiting up to 30 s.
 window_named() {
     wait_window 30 --name "$1" || { echo "No window named '$1' appeared" >&2; return 1; }
-}
-
-# Pasted: Wine drops the Polish letters that xdotool types through spare keys.
-paste_text() {
-    printf '%s' "$1" | xclip -selection clipboard -quiet 2>/dev/null &
-    pids+=($!)
-    sleep 0.5
-    xdotool key ctrl+v
 }
 
 (cd "$dist" && exec "$WINE" tarvik_launcher.exe) &
