@@ -14,6 +14,7 @@
 #include "window/key_dialog_folder.h"
 #include "window/rotor_box_accessibility.h"
 #include "window/text_area.h"
+#include "window/wayland.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
