@@ -1,6 +1,7 @@
 #include "common/accessible_text.h"
 
-#include <QChar>
+#include "common/area_text.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -436,9 +437,7 @@ QAccessible::State PlainTextAccessible::state() const
 // The document's positions, each block's separator a line feed.
 QString PlainTextAccessible::shown_text() const
 {
-    QString text = area()->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return area_text(area());
 }
 
 // The lines as the document's layout broke them; a block not laid out yet is one line.

@@ -4,11 +4,11 @@
 
 #include "common/accessibility.h"
 #include "common/accessible_text.h"
+#include "common/area_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QChar>
 #include <QComboBox>
 #include <QEvent>
 #include <QHash>
@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
-#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -63,13 +62,6 @@ QPointer<QObject> &reported_focus()
     return focus;
 }
 
-[[nodiscard]] QString area_text_now(const QPlainTextEdit *area)
-{
-    QString text = area->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
 // The text a change removed, from the text shown before it, where the change turns
 // that text into the one shown now; empty where it does not.
 [[nodiscard]] QString removed_text(const QString &before, const QString &now, int position, int removed, int inserted)
@@ -92,7 +84,7 @@ void send_to_platform(QAccessibleEvent *event);
 void send_area_change(QPlainTextEdit *area, QAccessibleEvent *event)
 {
     const QString before = shown_texts().value(area);
-    const QString now = area_text_now(area);
+    const QString now = area_text(area);
     note_shown_text(area, now);
     if (event->type() == QAccessible::TextRemoved) {
         auto *change = static_cast<QAccessibleTextRemoveEvent *>(event);

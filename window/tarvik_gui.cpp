@@ -1,6 +1,7 @@
 #include "window/tarvik_gui.h"
 
 #include "common/accessibility.h"
+#include "common/area_text.h"
 #include "common/wayland.h"
 #include "common/whole_frame.h"
 #include "engine/rotor.h"

@@ -3,7 +3,6 @@
 #include "common/whole_frame.h"
 #include "window/linear_wrap_layout.h"
 
-#include <QChar>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -83,15 +82,6 @@ QPlainTextEdit *new_text_area(QWidget *parent)
     area->setDocument(document);
     keep_frame_whole(area);
     return area;
-}
-
-QString area_text(const QPlainTextEdit *area)
-{
-    // The raw text keeps no-break spaces and line separators; only the paragraph
-    // separators between blocks stand for the line feeds that made them.
-    QString text = area->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
 }
 
 void move_caret_by_keys(QPlainTextEdit *area)

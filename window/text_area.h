@@ -1,7 +1,6 @@
 #pragma once
 
 class QPlainTextEdit;
-class QString;
 class QWidget;
 
 // The multi-line text areas of the cipher program's windows.
@@ -9,10 +8,6 @@ class QWidget;
 // A text area that breaks its lines as Qt's default wrap does (at a word boundary,
 // else anywhere), in time linear in the text also where it has no break for a long way.
 [[nodiscard]] QPlainTextEdit *new_text_area(QWidget *parent);
-
-// The whole text of a text area, character for character as its document holds it
-// (QPlainTextEdit::toPlainText would turn no-break spaces into blanks).
-[[nodiscard]] QString area_text(const QPlainTextEdit *area);
 
 // The caret of a read-only text area moves with the arrow keys, Home and End (with
 // Ctrl by words and through the whole text, with Shift selecting), so that a screen

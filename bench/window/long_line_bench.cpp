@@ -5,8 +5,8 @@
 
 #include "bench/bench_time.h"
 #include "bench/window/shown_window.h"
+#include "common/area_text.h"
 #include "window/tarvik_gui.h"
-#include "window/text_area.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

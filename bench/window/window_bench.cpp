@@ -3,9 +3,9 @@
 
 #include "bench/bench_time.h"
 #include "bench/window/shown_window.h"
+#include "common/area_text.h"
 #include "engine/tarvik.h"
 #include "window/tarvik_gui.h"
-#include "window/text_area.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -6,10 +6,10 @@
 #include "support/no_window_left.h"
 #include "support/window_texts.h"
 
+#include "common/area_text.h"
 #include "engine/tarvik.h"
 #include "engine/text.h"
 #include "window/tarvik_gui.h"
-#include "window/text_area.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
